@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Usage: ./build.sh run    install what is missing, build everything, run the main job
+#        ./build.sh test   install what is missing, build everything, run every test
+#        ./build.sh build  build only
+# Builds live under build/: native/ (host), win64/ (x86_64 Windows, run under Wine),
+# win32/ (i686 Windows, the release).
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cd "$top"
+
+jobs=$(nproc)
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+
+configure() {  # configure NAME [cmake args...]
+    local dir="build/$1"
+    shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLT_WERROR=$werror "$@" \
+            >/dev/null
+    fi
+}
+
+build_all() {
+    bash tools/install-deps.sh
+    configure native
+    cmake --build build/native -j "$jobs"
+    configure win64 -DCMAKE_TOOLCHAIN_FILE="$top/tools/cmake/toolchain-x86_64-mingw.cmake" \
+        -DLT_NATIVE_BUILD="$top/build/native"
+    cmake --build build/win64 -j "$jobs"
+    configure win32 -DCMAKE_TOOLCHAIN_FILE="$top/tools/cmake/toolchain-i686-mingw.cmake" \
+        -DLT_NATIVE_BUILD="$top/build/native"
+    cmake --build build/win32 -j "$jobs"
+}
+
+run_tests() {
+    local status=0
+    echo "== native tests"
+    ctest --test-dir build/native --output-on-failure --timeout 300 -j "$jobs" || status=1
+    echo "== static checks of the i686 release"
+    ctest --test-dir build/win32 --output-on-failure --timeout 300 || status=1
+    echo "== Windows tests under Wine"
+    tools/wine/wine-prefix.sh build/win64 start
+    trap 'tools/wine/wine-prefix.sh build/win64 stop' EXIT
+    ctest --test-dir build/win64 --output-on-failure --timeout 300 -j "$jobs" || status=1
+    return $status
+}
+
+case "${1:-}" in
+build) build_all ;;
+test)
+    build_all
+    run_tests
+    ;;
+run)
+    build_all
+    bash tools/main-job.sh
+    ;;
+*)
+    sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+    ;;
+esac

@@ -1,0 +1,59 @@
+#pragma once
+// The one door from the extraction core to the operating system: files, their times,
+// resources of the running program, and the program's own path. PlatformFile_win32.cpp
+// makes the real Win32 calls; PlatformFile_posix.cpp stands in for them on Linux, where a
+// program or a test registers the resources it wants the core to see.
+
+#include <cstdint>
+#include <string>
+
+// Stream status codes, as the COM storage headers define them.
+#ifndef STG_E_INVALIDFUNCTION
+#define STG_E_INVALIDFUNCTION ((int32_t)0x80030001L)
+#endif
+#ifndef STG_E_INVALIDPOINTER
+#define STG_E_INVALIDPOINTER ((int32_t)0x80030009L)
+#endif
+
+namespace Platform {
+
+using FileHandle = intptr_t;
+constexpr FileHandle NoFile = -1;
+
+// Both open for reading and writing; other processes may read but not write meanwhile.
+FileHandle OpenExistingFile(const std::string& path);
+FileHandle CreateOrTruncateFile(const std::string& path);
+// Bytes transferred, or -1 when the call failed.
+int32_t ReadBytes(FileHandle file, void* buffer, int32_t count);
+int32_t WriteBytes(FileHandle file, const void* buffer, int32_t count);
+bool SetFilePosition(FileHandle file, int64_t position);
+int64_t FilePositionOf(FileHandle file);  // -1 on failure
+int64_t FileSizeOf(FileHandle file);          // -1 on failure
+bool CloseFile(FileHandle file);
+// Creation time := now; last access and last write := the DOS date and time, read as local time.
+void StampFileTimes(FileHandle file, uint16_t dosDate, uint16_t dosTime);
+bool RemoveFile(const std::string& path);
+// Moves `from` over `to`, replacing an existing `to` in one step.
+bool MoveFileOver(const std::string& from, const std::string& to);
+
+// Full path of the running executable.
+std::string ExecutablePath();
+
+// Resources of the running executable, in the steps the resource stream takes.
+using ResourceId = const void*;
+using ResourceHandle = const void*;
+ResourceId FindNamedResource(const std::string& name, const std::string& type);  // nullptr: none
+int32_t ResourceSize(ResourceId id);
+ResourceHandle LoadResourceData(ResourceId id);  // nullptr on failure
+const uint8_t* LockResourceData(ResourceHandle handle);
+void FreeResourceData(ResourceHandle handle);
+
+#ifndef _WIN32
+// The POSIX stand-in for linked resources: `data` must outlive its registration.
+// "#101" names the integer identifier 101, as on Windows. Registering a name again replaces it;
+// a null `data` removes it.
+void RegisterResource(const std::string& name, const std::string& type, const uint8_t* data,
+                      int32_t size);
+#endif
+
+}  // namespace Platform
