@@ -48,12 +48,12 @@ ResourceHandle LoadResourceData(ResourceId id);  // nullptr on failure
 const uint8_t* LockResourceData(ResourceHandle handle);
 void FreeResourceData(ResourceHandle handle);
 
-#ifndef _WIN32
-// The POSIX stand-in for linked resources: `data` must outlive its registration.
-// "#101" names the integer identifier 101, as on Windows. Registering a name again replaces it;
-// a null `data` removes it.
+// Resources that a program or a test registers at run time: a tool that serves an archive file
+// as "#101", or a test's hand-made archive. They are found before the module's own resources;
+// on Linux they are the only ones. `data` must outlive its registration; "#101" names the
+// integer identifier 101, as on Windows. Registering a name again replaces it; a null `data`
+// removes it.
 void RegisterResource(const std::string& name, const std::string& type, const uint8_t* data,
                       int32_t size);
-#endif
 
 }  // namespace Platform
