@@ -14,7 +14,8 @@ struct TCommand {
 };
 
 const TCommand Commands[] = {
-    {"list", RunListCommand, "ltarc list ARCHIVE          entries with sizes, method, version, CRC"},
+    {"list", RunListCommand,
+     "ltarc list ARCHIVE          entries with sizes, method, version, CRC"},
 };
 
 void PrintHelp(FILE* out) {
