@@ -42,9 +42,10 @@ std::string TemporaryPathBeside(const std::string& target) {
 }
 
 // Produces the current entry's bytes into OutputStream, or nowhere when `discard` is set (an
-// entry of a solid archive that is decoded only to keep the decoder's state in step). Leaves
-// ArchiveStream at the next block, whatever the decoder consumed.
-void ProduceEntry(bool discard) {
+// entry of a solid archive decoded only to keep the decoder's state in step, or an entry being
+// verified, whose checksum is then kept). Leaves ArchiveStream at the next block, whatever the
+// decoder consumed.
+void ProduceEntry(bool discard, bool keepChecksum = false) {
     OutputCrc = ArchiveFormat == FormatOld ? 0 : 0xFFFFFFFF;
     PackedLeft = FileHeader.PackedSize;
     UnpackedLeft = FileHeader.UnpackedSize;
@@ -52,7 +53,7 @@ void ProduceEntry(bool discard) {
     PackedSource = ArchiveStream;
     UnpackedSink = OutputStream;
     DiscardOutput = discard;
-    SkipOutputCrc = discard;
+    SkipOutputCrc = discard && !keepChecksum;
     if (FileHeader.PackMethod == MethodStored)
         CopyStored();
     else
@@ -66,6 +67,13 @@ bool ChecksumMatches() {
     if (ArchiveFormat == FormatOld)
         return OutputCrc == FileHeader.DataCrc;
     return OutputCrc == ~FileHeader.DataCrc;
+}
+
+void VerifyEntry() {
+    ReportStatus("testing " + EntryName);
+    ProduceEntry(true, true);
+    if (!ChecksumMatches())
+        ExtractResult = 3;
 }
 
 // Writes the current entry to `target`; the stream stands at its packed data.
@@ -126,6 +134,8 @@ void WalkEntries() {
         }
         if (!supported) {
             PassOverEntry(false);
+        } else if (VerifyOnly) {
+            VerifyEntry();
         } else if (target.empty()) {
             ExtractResult = 11;
             PassOverEntry(true);
@@ -136,6 +146,8 @@ void WalkEntries() {
 }
 
 }  // namespace
+
+bool VerifyOnly = false;
 
 void GetTargetPath(const std::string& entryName, std::string& target) {
     if (OnGetTargetPath)

@@ -20,6 +20,9 @@
 #include <string>
 
 void ExtractArchive();
+// When set, ExtractArchive verifies every entry without writing anything: entries are decoded
+// with their checksums kept and compared, and no target is created. For the archive tool's test.
+extern bool VerifyOnly;
 // The host's target for an entry, or the file-name part of the entry beside the executable
 // when no host callback is set. Empty: the entry is not written.
 void GetTargetPath(const std::string& entryName, std::string& target);
