@@ -104,7 +104,8 @@ TEST(IndependentFixturesTest, EveryEntryDecodesToItsExpectedBytes) {
         SCOPED_TRACE(row.Archive + " / " + row.Entry);
         if (row.Archive != archiveName) {
             archiveName = row.Archive;
-            entries = ReadEntries(TestArchive::ReadFileBytes(FixturePath(FixtureFolder + row.Archive)));
+            entries =
+                ReadEntries(TestArchive::ReadFileBytes(FixturePath(FixtureFolder + row.Archive)));
             next = 0;
         }
         ASSERT_LT(next, entries.size());
@@ -119,7 +120,8 @@ TEST(IndependentFixturesTest, EveryEntryDecodesToItsExpectedBytes) {
             FixturePath(std::string(FixtureFolder) + "expected/" + archiveStem + "/" + row.Entry));
         ASSERT_EQ(static_cast<int32_t>(expected.size()), row.Size);
 
-        TDecodeResult result = decoder.Run(entry.Packed, entry.UnpackedSize, (entry.Flags & 0x10) != 0);
+        TDecodeResult result =
+            decoder.Run(entry.Packed, entry.UnpackedSize, (entry.Flags & 0x10) != 0);
         ASSERT_EQ(result.Bytes.size(), expected.size());
         for (size_t i = 0; i < expected.size(); i++)
             ASSERT_EQ(result.Bytes[i], expected[i]) << "first difference at byte " << i;

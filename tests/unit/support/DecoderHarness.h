@@ -2,6 +2,8 @@
 // Runs the decoder on packed bytes held in memory, the way the driver calls it: sets the
 // per-entry state, decodes into a 1 MB window, and hands back what was written.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -34,7 +36,9 @@ public:
     TDecoderHarness& operator=(const TDecoderHarness&) = delete;
 
     // Decodes one entry whose packed data is `packed`; `stored` copies it instead.
-    TDecodeResult Run(const std::vector<uint8_t>& packed, int32_t unpackedSize, bool solid = false,
+    TDecodeResult Run(const std::vector<uint8_t>& packed,
+                      int32_t unpackedSize,
+                      bool solid = false,
                       bool stored = false) {
         TMemoryStream source(packed);
         TMemoryStream sink;
@@ -61,3 +65,19 @@ public:
 private:
     std::vector<uint8_t> FWindow;
 };
+
+// Equal bytes, or the first difference (vectors of a megabyte are not printed whole).
+inline ::testing::AssertionResult SameBytes(const std::vector<uint8_t>& actual,
+                                            const std::vector<uint8_t>& expected) {
+    size_t common = actual.size() < expected.size() ? actual.size() : expected.size();
+    for (size_t i = 0; i < common; i++) {
+        if (actual[i] != expected[i])
+            return ::testing::AssertionFailure()
+                   << "first difference at byte " << i << ": " << int(actual[i]) << " instead of "
+                   << int(expected[i]);
+    }
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure()
+               << actual.size() << " bytes instead of " << expected.size();
+    return ::testing::AssertionSuccess();
+}
