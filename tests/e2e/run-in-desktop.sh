@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
-# Usage: run-scenario.sh BUILD_DIR SETUP_EXE DRIVER_EXE DESK_CPL SCENARIO
-#   BUILD_DIR   the x86_64 Windows build tree; the prefixes made here see it as drive D:
-#   SETUP_EXE   the program under test, DRIVER_EXE the scenario driver (both inside BUILD_DIR)
-#   DESK_CPL    the Display control panel stand-in, installed into the prefix's system folder
-#   SCENARIO    a steps file (see Scenario.h and Driver.cpp for the steps)
-# Plays one scenario in a fresh copy of the end-to-end template prefix, under an Xvfb of its
-# own on a free display. The driver's log and the pictures (PNG) stay in
-# BUILD_DIR/e2e/runs/NAME/. Ends only what it started: the copy's Wine processes and its Xvfb.
+# Usage: run-in-desktop.sh BUILD_DIR RUN_NAME DESK_CPL [--input FILE] PROGRAM [ARG...]
+#   BUILD_DIR  the x86_64 Windows build tree; the prefixes made here see it as drive D:
+#   RUN_NAME   names the run's folder, BUILD_DIR/e2e/runs/RUN_NAME/
+#   DESK_CPL   the Display control panel stand-in, installed into the prefix's system folder
+#   --input    a file given to the program as its standard input
+#   PROGRAM    a Windows program inside BUILD_DIR, run with ARGs; an ARG that is a path inside
+#              BUILD_DIR is handed over as its D: path, and @RUN@ as the run folder's D: path
+# Runs one Windows program in a fresh copy of the end-to-end template prefix, with Wine's
+# virtual desktop on an Xvfb of its own (a free display), and exits with the program's exit
+# code. The program's output (log.txt) and any pictures it saves (as PNG) stay in the run
+# folder. Ends only what it started: the copy's Wine processes and its Xvfb.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 wine_tools=$(cd "$here/../../tools/wine" && pwd)
 build=$(cd "$1" && pwd)
-setup=$(realpath "$2")
-driver=$(realpath "$3")
-desk_cpl=$(realpath "$4")
-scenario=$(realpath "$5")
-name=$(basename "$scenario" .steps)
+name=$2
+desk_cpl=$(realpath "$3")
+shift 3
+input=/dev/null
+if [ "${1:-}" = --input ]; then
+    input=$(realpath "$2")
+    shift 2
+fi
 e2e=$build/e2e
 template=$e2e/template
 run=$e2e/runs/$name
@@ -101,15 +107,25 @@ wine_started=yes
 "$WINESERVER" -p
 "$WINELOADER" wineboot </dev/null >/dev/null 2>&1
 
+args=()
+for arg in "$@"; do
+    if [ "$arg" = @RUN@ ]; then
+        args+=("$(dos_path "$run")")
+    elif [[ "$arg" == "$build"/* ]]; then
+        args+=("$(dos_path "$arg")")
+    else
+        args+=("$arg")
+    fi
+done
+
 started=$(date +%s%N)
 set +e
-"$WINELOADER" "$(dos_path "$driver")" "$(dos_path "$setup")" "$(dos_path "$run")" \
-    <"$scenario" >"$run/driver.log" 2>&1
+"$WINELOADER" "${args[@]}" <"$input" >"$run/log.txt" 2>&1
 status=$?
 set -e
 finished=$(date +%s%N)
 
-tr -d '\r' <"$run/driver.log"
+tr -d '\r' <"$run/log.txt"
 convert=/usr/bin/convert
 [ -x "$convert" ] || convert=convert
 for picture in "$run"/*.bmp; do
@@ -117,7 +133,7 @@ for picture in "$run"/*.bmp; do
     "$convert" "$picture" "${picture%.bmp}.png" && rm -f "$picture"
 done
 elapsed_ms=$(((finished - started) / 1000000))
-printf 'scenario %s: driver %d.%01d s; pictures in %s\n' "$name" $((elapsed_ms / 1000)) \
+printf '%s: %d.%01d s under Wine; output in %s\n' "$name" $((elapsed_ms / 1000)) \
     $((elapsed_ms % 1000 / 100)) "$run"
 
 if [ $status -eq 0 ]; then
