@@ -77,6 +77,34 @@ protected:
     HWND FSheet = nullptr;
 };
 
+// Answers Cancel to any question box of the setup that comes up while it lives, and tells
+// whether one did: a page that asks where it should not must fail the test, not block it.
+class TUnexpectedQuestionWatch {
+public:
+    TUnexpectedQuestionWatch() : FThread([this] { Watch(); }) {}
+    ~TUnexpectedQuestionWatch() {
+        FStop = true;
+        FThread.join();
+    }
+    TUnexpectedQuestionWatch(const TUnexpectedQuestionWatch&) = delete;
+    TUnexpectedQuestionWatch& operator=(const TUnexpectedQuestionWatch&) = delete;
+    bool QuestionAsked() const { return FAsked; }
+
+private:
+    void Watch() {
+        while (!FStop) {
+            if (HWND box = FindWindowA("#32770", "Lunar Tapestry Setup")) {
+                FAsked = true;
+                PostMessageA(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+            }
+            Sleep(20);
+        }
+    }
+    std::atomic<bool> FStop = false;
+    std::atomic<bool> FAsked = false;
+    std::thread FThread;
+};
+
 struct TPage {
     const char* Name;
     int TemplateId;
@@ -139,8 +167,10 @@ TEST_F(PageProtocol, EveryPageInitialisesAndAnswersTheNavigationTable) {
     for (const TProtocolCase& c : ProtocolCases) {
         const TPage& page = Pages[c.PageIndex];
         SCOPED_TRACE(std::string(page.Name) + " page, " + c.CodeName);
+        TUnexpectedQuestionWatch watch;
         const INT_PTR handled = Notify(pages[c.PageIndex], page.Proc, c.Code);
         const LONG_PTR answer = GetWindowLongPtrA(pages[c.PageIndex], DWLP_MSGRESULT);
+        EXPECT_FALSE(watch.QuestionAsked());
         EXPECT_EQ(handled != FALSE, c.Handled);
         EXPECT_EQ(answer, c.Handled ? c.Answer : Untouched);
         EXPECT_EQ(LastButtons, c.Buttons);
