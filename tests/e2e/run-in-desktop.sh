@@ -10,6 +10,7 @@
 # virtual desktop on an Xvfb of its own (a free display), and exits with the program's exit
 # code. The program's output (log.txt) and any pictures it saves (as PNG) stay in the run
 # folder. Ends only what it started: the copy's Wine processes and its Xvfb.
+# With LT_USE_DISPLAY=1 it shows the desktop on the current DISPLAY instead of an Xvfb.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 wine_tools=$(cd "$here/../../tools/wine" && pwd)
@@ -85,20 +86,24 @@ cleanup() {
     exit $status
 }
 trap cleanup EXIT
+trap "exit 130" INT TERM  # so that Ctrl-C still ends what was started
 
 make_template
 make_run_prefix
 
-# -displayfd: Xvfb picks a free display itself and tells its number once it is ready.
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$run/display" >"$run/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-    [ -s "$run/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start:"; cat "$run/xvfb.log"; exit 1; }
-    sleep 0.05
-done
-[ -s "$run/display" ] || { echo "Xvfb did not report a display"; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$run/display")"
+if [ "${LT_USE_DISPLAY:-}" != 1 ]; then
+    # -displayfd: Xvfb picks a free display itself and tells its number once it is ready.
+    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$run/display" >"$run/xvfb.log" \
+        2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 200); do
+        [ -s "$run/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start:"; cat "$run/xvfb.log"; exit 1; }
+        sleep 0.05
+    done
+    [ -s "$run/display" ] || { echo "Xvfb did not report a display"; exit 1; }
+    export DISPLAY=":$(tr -d '[:space:]' <"$run/display")"
+fi
 
 source "$wine_tools/wine-env.sh" "$run"
 wine_started=yes
@@ -118,12 +123,16 @@ for arg in "$@"; do
     fi
 done
 
+# A bound of its own, below ctest's: a test that ctest has to kill cannot end what it started.
+limit=()
+[ "${LT_USE_DISPLAY:-}" = 1 ] || limit=(timeout -k 10 "${LT_RUN_TIME_LIMIT:-180}")
 started=$(date +%s%N)
 set +e
-"$WINELOADER" "${args[@]}" <"$input" >"$run/log.txt" 2>&1
+"${limit[@]}" "$WINELOADER" "${args[@]}" <"$input" >"$run/log.txt" 2>&1
 status=$?
 set -e
 finished=$(date +%s%N)
+[ $status -ne 124 ] || echo "$name: stopped after ${LT_RUN_TIME_LIMIT:-180} s" >>"$run/log.txt"
 
 tr -d '\r' <"$run/log.txt"
 convert=/usr/bin/convert
