@@ -12,14 +12,26 @@
 namespace {
 
 // Rich Edit 1.0, which registers the "RICHEDIT" class that the licence page's template names.
-// Returns nullptr when the library is missing; the wizard runs regardless.
-HMODULE LoadRichEditLibrary() {
-    // A missing DLL must not raise the system's "file not found" box.
-    const UINT previousMode = SetErrorMode(SEM_NOOPENFILEERRORBOX);
-    HMODULE library = LoadLibraryA("RICHED32.DLL");
-    SetErrorMode(previousMode);
-    return library;
-}
+// Held until the wizard and the launch are over. A missing library is not reported: the
+// wizard runs regardless, with the licence page's control missing.
+class TRichEditLibrary {
+public:
+    TRichEditLibrary() {
+        // A missing DLL must not raise the system's "file not found" box.
+        const UINT previousMode = SetErrorMode(SEM_NOOPENFILEERRORBOX);
+        FModule = LoadLibraryA("RICHED32.DLL");
+        SetErrorMode(previousMode);
+    }
+    ~TRichEditLibrary() {
+        if (FModule)
+            FreeLibrary(FModule);
+    }
+    TRichEditLibrary(const TRichEditLibrary&) = delete;  // a copy would free twice
+    TRichEditLibrary& operator=(const TRichEditLibrary&) = delete;
+
+private:
+    HMODULE FModule = nullptr;
+};
 
 }  // namespace
 
@@ -48,7 +60,7 @@ bool LaunchScreenSaverInstaller(const std::string& screenSaverPath) {
 }
 
 void RunWizard(HWND hostWindow) {
-    HMODULE richEdit = LoadRichEditLibrary();
+    const TRichEditLibrary richEdit;
     InitCommonControls();
     // Located before the sheet exists; a missing licence only leaves the control empty.
     LoadLicenceResource(MAKEINTRESOURCEA(IDR_LICENCE_RTF));
@@ -58,6 +70,4 @@ void RunWizard(HWND hostWindow) {
     SendMessageA(hostWindow, WM_CLOSE, 0, 0);
     if (LaunchSettings)
         LaunchScreenSaverInstaller(ScreenSaverPath);
-    if (richEdit)
-        FreeLibrary(richEdit);
-}
+}  // the rich edit library is freed here, after the launch
