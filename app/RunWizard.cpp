@@ -13,7 +13,8 @@ namespace {
 
 // Rich Edit 1.0, which registers the "RICHEDIT" class that the licence page's template names.
 // Held until the wizard and the launch are over. A missing library is not reported: the
-// wizard runs regardless, with the licence page's control missing.
+// wizard runs regardless, and the licence page gets whatever the system makes of a control
+// whose class nobody registered.
 class TRichEditLibrary {
 public:
     TRichEditLibrary() {
