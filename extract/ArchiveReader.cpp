@@ -251,8 +251,10 @@ int32_t FindNextBlock(int32_t wanted) {
         int32_t got = ArchiveStream->Read(name.data(), FileHeader.NameLength);
         name.resize(got > 0 ? static_cast<size_t>(got) : 0);
         EntryName = name;
-        uint32_t crc = UpdateCrc32(ComputedHeaderCrc, name.data(), static_cast<int32_t>(name.size()));
-        if (name.size() != FileHeader.NameLength || FinishedHeaderCrc(crc) != FileHeader.HeaderCrc) {
+        uint32_t crc =
+            UpdateCrc32(ComputedHeaderCrc, name.data(), static_cast<int32_t>(name.size()));
+        if (name.size() != FileHeader.NameLength ||
+            FinishedHeaderCrc(crc) != FileHeader.HeaderCrc) {
             ExtractResult = 10;
             return 0;
         }

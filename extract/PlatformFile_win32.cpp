@@ -16,8 +16,8 @@ HANDLE AsHandle(FileHandle file) {
 FileHandle OpenWithDisposition(const std::string& path, DWORD disposition) {
     if (path.empty() || path.size() > 259)
         return NoFile;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                              nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return NoFile;
     return reinterpret_cast<FileHandle>(file);
@@ -88,14 +88,6 @@ bool RemoveFile(const std::string& path) {
 
 bool MoveFileOver(const std::string& from, const std::string& to) {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-}
-
-std::string ExecutablePath() {
-    char path[MAX_PATH + 1];
-    DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
-    if (length == 0 || length >= sizeof(path))
-        return std::string();
-    return std::string(path, length);
 }
 
 // Registered resources come first; everything else is the module's own, through the real calls.

@@ -18,7 +18,9 @@ std::map<TKey, TRegisteredResource>& Table() {
 
 }  // namespace
 
-void RegisterResource(const std::string& name, const std::string& type, const uint8_t* data,
+void RegisterResource(const std::string& name,
+                      const std::string& type,
+                      const uint8_t* data,
                       int32_t size) {
     if (data)
         Table()[{name, type}] = TRegisteredResource{data, size};

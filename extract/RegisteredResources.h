@@ -11,8 +11,7 @@ struct TRegisteredResource {
     int32_t Size;
 };
 
-const TRegisteredResource* FindRegisteredResource(const std::string& name,
-                                                  const std::string& type);
+const TRegisteredResource* FindRegisteredResource(const std::string& name, const std::string& type);
 bool IsRegisteredResource(const void* id);
 
 }  // namespace Platform

@@ -9,17 +9,17 @@ namespace {
 // no offset can overflow.
 bool SeekTarget(int32_t offset, int32_t origin, int64_t position, int64_t size, int64_t& target) {
     switch (origin) {
-    case 0:
-        target = offset;
-        return true;
-    case 1:
-        target = position + offset;
-        return true;
-    case 2:
-        target = size + offset;
-        return true;
-    default:
-        return false;
+        case 0:
+            target = offset;
+            return true;
+        case 1:
+            target = position + offset;
+            return true;
+        case 2:
+            target = size + offset;
+            return true;
+        default:
+            return false;
     }
 }
 

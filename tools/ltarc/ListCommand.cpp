@@ -31,7 +31,9 @@ int RunListCommand(int argc, char** argv) {
     }
     BuildCrcTable();
     ExtractResult = 0;
-    OnErrorMessage = [](const std::string& text) { std::fprintf(stderr, "ltarc: %s\n", text.c_str()); };
+    OnErrorMessage = [](const std::string& text) {
+        std::fprintf(stderr, "ltarc: %s\n", text.c_str());
+    };
     auto stream = std::make_unique<TMyResourceStream>();
     ArchiveStream = stream.get();
     int status = 0;

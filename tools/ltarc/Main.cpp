@@ -14,7 +14,12 @@ struct TCommand {
 };
 
 const TCommand Commands[] = {
-    {"list", RunListCommand, "ltarc list ARCHIVE          entries with sizes, method, version, CRC"},
+    {"list", RunListCommand,
+     "ltarc list ARCHIVE          entries with sizes, method, version, CRC"},
+    {"test", RunTestCommand,
+     "ltarc test ARCHIVE          decode everything, check CRCs, write nothing"},
+    {"extract", RunExtractCommand,
+     "ltarc extract ARCHIVE DIR   files into DIR by their file-name part"},
 };
 
 void PrintHelp(FILE* out) {

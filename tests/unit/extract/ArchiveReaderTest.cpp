@@ -29,7 +29,8 @@ protected:
     void Serve(const Bytes& bytes) {
         FBytes = bytes;
         FBytes.reserve(1);  // an empty archive still needs an address to be registered
-        Platform::RegisterResource("#101", "ARC", FBytes.data(), static_cast<int32_t>(FBytes.size()));
+        Platform::RegisterResource("#101", "ARC", FBytes.data(),
+                                   static_cast<int32_t>(FBytes.size()));
         delete ArchiveStream;
         ArchiveStream = new TMyResourceStream;
         ASSERT_TRUE(ArchiveStream->Open("#101"));
@@ -172,7 +173,7 @@ TEST_F(ReaderTest, WalksPastOtherBlocksAndStopsAtSubBlocks) {
     archive.Start()
         .File(TestArchive::Stored("one.txt", "first"))
         .Block(0x7A, 0x8000, {1, 2, 3}, Bytes(40, 0xAA))  // unknown type with data: passed over
-        .Block(0x75, 0x0000, Bytes(30, 0), {})             // unknown type, no data
+        .Block(0x75, 0x0000, Bytes(30, 0), {})            // unknown type, no data
         .Block(BlockTypeSub, 0x8000, {}, Bytes(12, 0xBB))
         .File(TestArchive::Stored("two.txt", "second"));
     Serve(archive.Result());
@@ -251,7 +252,12 @@ TEST_F(ReaderTest, ImpossibleSizesEndTheWalk) {
         SCOPED_TRACE(c.what);
         TBuilder archive;
         archive.Start();
-        Bytes block = {0, 0, 0x7A, 0x00, 0x80, static_cast<uint8_t>(c.headerSize),
+        Bytes block = {0,
+                       0,
+                       0x7A,
+                       0x00,
+                       0x80,
+                       static_cast<uint8_t>(c.headerSize),
                        static_cast<uint8_t>(c.headerSize >> 8)};
         for (int i = 0; i < 4; i++)
             block.push_back(static_cast<uint8_t>(c.packedSize >> (8 * i)));
@@ -265,7 +271,8 @@ TEST_F(ReaderTest, ImpossibleSizesEndTheWalk) {
 
 TEST_F(ReaderTest, ReadsTheIndependentFixtureHeaders) {
     // c25 is a solid archive of six entries, each carrying the solid flag after the first.
-    Bytes bytes = TestArchive::ReadFileBytes(LT_FIXTURE_DIR "/independent-rar20/c25_solid_basic.rar");
+    Bytes bytes =
+        TestArchive::ReadFileBytes(LT_FIXTURE_DIR "/independent-rar20/c25_solid_basic.rar");
     ASSERT_FALSE(bytes.empty());
     Serve(bytes);
     ASSERT_TRUE(Start());
@@ -276,9 +283,9 @@ TEST_F(ReaderTest, ReadsTheIndependentFixtureHeaders) {
         EXPECT_EQ(FileHeader.NeededVersion, 20);
         ArchiveStream->Seek(NextBlockOffset, 0);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"s1.txt", "s2_repeat_first.txt", "s3_empty.txt",
-                                                "s4_one.txt", "s5_rep_start.txt",
-                                                "s6_switch_first.txt"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"s1.txt", "s2_repeat_first.txt", "s3_empty.txt",
+                                        "s4_one.txt", "s5_rep_start.txt", "s6_switch_first.txt"}));
     EXPECT_EQ(ExtractResult, 0);
     EXPECT_TRUE(FErrors.empty());
 }

@@ -15,7 +15,8 @@ TEST(ExtractContextTest, ReportProgressCountsFromTheEntrySize) {
     ReportProgress(250);
     ReportProgress(0);
     OnProgress = nullptr;
-    EXPECT_EQ(calls, (std::vector<std::pair<int32_t, int32_t>>{{0, 1000}, {750, 1000}, {1000, 1000}}));
+    EXPECT_EQ(calls,
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 1000}, {750, 1000}, {1000, 1000}}));
 }
 
 TEST(ExtractContextTest, TextReportsReachTheirSlots) {

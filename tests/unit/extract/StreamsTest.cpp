@@ -108,7 +108,8 @@ TEST_F(ResourceStreamTest, CloseReleasesAndIsHarmlessTwice) {
 TEST(ModuleResourceTest, ReadsTheExecutablesOwnResource) {
     TMyResourceStream stream;
     ASSERT_TRUE(stream.Open("#777"));
-    std::vector<uint8_t> expected = ReadWholeFile(FixturePath("independent-rar20/c08_short_slots.rar"));
+    std::vector<uint8_t> expected =
+        ReadWholeFile(FixturePath("independent-rar20/c08_short_slots.rar"));
     ASSERT_EQ(stream.GetSize(), static_cast<int32_t>(expected.size()));
     std::vector<uint8_t> bytes(expected.size());
     EXPECT_EQ(stream.Read(bytes.data(), stream.GetSize()), stream.GetSize());
@@ -161,8 +162,12 @@ TEST_F(FileStreamTest, OpenNeedsAnExistingFileAndKeepsTheOldName) {
 
 const SeekCase FileSeekCases[] = {
     // 10-byte file, position 4 before each Seek; a target past the end is allowed
-    {0, 2, 0, 10}, {5, 2, 0, 15}, {-1, 0, STG_E_INVALIDPOINTER, 4},
-    {0, 3, STG_E_INVALIDFUNCTION, 4}, {-5, 1, STG_E_INVALIDPOINTER, 4}, {2, 1, 0, 6},
+    {0, 2, 0, 10},
+    {5, 2, 0, 15},
+    {-1, 0, STG_E_INVALIDPOINTER, 4},
+    {0, 3, STG_E_INVALIDFUNCTION, 4},
+    {-5, 1, STG_E_INVALIDPOINTER, 4},
+    {2, 1, 0, 6},
 };
 
 TEST_F(FileStreamTest, SeekAndRead) {

@@ -18,15 +18,15 @@ Bytes ReadFileBytes(const std::string& path);
 
 struct TEntry {
     std::string Name;
-    Bytes Packed;              // the data area
+    Bytes Packed;  // the data area
     int32_t UnpackedSize = 0;
-    uint32_t DataCrc = 0;      // CRC-32 of the unpacked bytes
+    uint32_t DataCrc = 0;  // CRC-32 of the unpacked bytes
     uint8_t NeededVersion = 20;
     uint8_t PackMethod = 0x30;
     uint16_t Flags = 0x8000;
     uint32_t Attributes = 0x20;
     uint32_t DosTime = 0x2A8E4C21;
-    Bytes ExtraHeaderBytes;    // bytes after the name, inside the header
+    Bytes ExtraHeaderBytes;  // bytes after the name, inside the header
     bool BreakHeaderCrc = false;
 };
 
@@ -36,7 +36,9 @@ TEntry Stored(const std::string& name, const std::string& contents);
 class TBuilder {
 public:
     Bytes Marker(char r = 'r') const;
-    TBuilder& Start(uint16_t arcFlags = 0, uint16_t extraBytes = 0, bool breakCrc = false,
+    TBuilder& Start(uint16_t arcFlags = 0,
+                    uint16_t extraBytes = 0,
+                    bool breakCrc = false,
                     char r = 'r');
     TBuilder& File(const TEntry& entry);
     // A block of another type; with data, its ExtraSize bytes follow.
