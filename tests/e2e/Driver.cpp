@@ -3,9 +3,12 @@
 // states, presses the wizard's buttons, answers message boxes and saves pictures of the pages,
 // and stops at the first step whose expectation is not met, saying what it saw instead.
 //
-// Usage: lt_e2e_driver SETUP_EXE RUN_FOLDER < SCENARIO
-//   SETUP_EXE   the program under test
-//   RUN_FOLDER  where pictures go; also the program's current folder
+// Usage: lt_e2e_driver SETUP_EXE RUN_FOLDER [PAYLOAD_FOLDER] < SCENARIO
+//   SETUP_EXE       the program under test
+//   RUN_FOLDER      where pictures go; also the program's current folder
+//   PAYLOAD_FOLDER  the source files of the payload that the program installs, for the
+//                   steps that compare installed files with them
+// Steps whose keyword begins with "host-" are checked from Linux by the runner after the walk.
 // Exit code 0 when every step passed, 1 otherwise. The processes it started are ended when a
 // step fails; every one of them must have ended by the last step.
 
@@ -25,47 +28,16 @@
 #include <string>
 #include <vector>
 
+#include "FileSteps.h"
+#include "LaunchSteps.h"
+#include "RegistrySteps.h"
 #include "Scenario.h"
 #include "ScreenCapture.h"
+#include "ShortcutSteps.h"
+#include "StepSupport.h"
 #include "WindowProbe.h"
 
 namespace {
-
-// How long a step waits for what it expects before it fails; generous, since a loaded machine
-// may be slow, and a passing step waits only as long as it takes.
-constexpr DWORD StepTimeLimitMs = 20000;
-constexpr DWORD PollIntervalMs = 20;
-
-[[noreturn]] void Fail(const std::string& message) {
-    throw TStepFailure{message};
-}
-
-// Polls `probe` until it reports nothing wrong; fails with its last report at the time limit.
-void Eventually(const std::function<std::string()>& probe) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        const std::string problem = probe();
-        if (problem.empty())
-            return;
-        if (GetTickCount() - start > StepTimeLimitMs)
-            Fail(problem);
-        Sleep(PollIntervalMs);
-    }
-}
-
-int ParseNumber(const std::string& text) {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 0);
-    if (text.empty() || *end)
-        Fail("not a number: " + Quoted(text));
-    return static_cast<int>(value);
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 struct TButtonName {
     const char* Name;
@@ -129,34 +101,47 @@ std::string Hex(uint32_t colour) {
 
 class TDriver {
 public:
-    TDriver(std::string setupPath, std::string runFolder)
-        : FSetupPath(std::move(setupPath)), FRunFolder(std::move(runFolder)) {}
-    ~TDriver() { EndProcesses(); }
-    TDriver(const TDriver&) = delete;
-    TDriver& operator=(const TDriver&) = delete;
-
-    void Play(const TStep& step) {
-        using THandler = void (TDriver::*)(const TStep&);
-        static const std::map<std::string, THandler> handlers = {
-            {"set-registry-key", &TDriver::SetRegistryKey},
+    TDriver(std::string setupPath, std::string runFolder, const std::string& payloadFolder)
+        : FSetupPath(std::move(setupPath)), FRunFolder(std::move(runFolder)) {
+        using TMethod = void (TDriver::*)(const TStep&);
+        const std::pair<const char*, TMethod> ownSteps[] = {
             {"start", &TDriver::Start},
             {"wait-wizard", &TDriver::WaitWizard},
             {"expect-page", &TDriver::ExpectPage},
             {"expect-text", &TDriver::ExpectText},
             {"expect-control", &TDriver::ExpectControl},
+            {"expect-control-state", &TDriver::ExpectControlState},
             {"expect-buttons", &TDriver::ExpectButtons},
+            {"expect-button-text", &TDriver::ExpectButtonText},
             {"press", &TDriver::Press},
+            {"type", &TDriver::Type},
+            {"click", &TDriver::Click},
             {"expect-messagebox", &TDriver::ExpectMessageBox},
             {"answer", &TDriver::Answer},
             {"expect-exit", &TDriver::ExpectExit},
             {"screenshot", &TDriver::Screenshot},
             {"expect-colour", &TDriver::ExpectColour},
             {"expect-readonly", &TDriver::ExpectReadOnly},
+            {"start-timer", &TDriver::StartTimer},
+            {"print-timer", &TDriver::PrintTimer},
+            {"expect-step-fails", &TDriver::ExpectStepFails},
         };
-        const auto handler = handlers.find(step.Keyword);
-        if (handler == handlers.end())
+        for (const auto& [keyword, method] : ownSteps)
+            FHandlers[keyword] = [this, method](const TStep& step) { (this->*method)(step); };
+        AddFileSteps(FHandlers, payloadFolder);
+        AddRegistrySteps(FHandlers);
+        AddShortcutSteps(FHandlers);
+        AddLaunchSteps(FHandlers);
+    }
+    ~TDriver() { EndProcesses(); }
+    TDriver(const TDriver&) = delete;
+    TDriver& operator=(const TDriver&) = delete;
+
+    void Play(const TStep& step) {
+        const auto handler = FHandlers.find(step.Keyword);
+        if (handler == FHandlers.end())
             Fail("unknown step " + Quoted(step.Keyword));
-        (this->*handler->second)(step);
+        handler->second(step);
     }
 
     // Every process the scenario started must have ended by its last step.
@@ -171,12 +156,6 @@ private:
         HANDLE Handle = nullptr;
         DWORD Id = 0;
     };
-
-    static const std::string& Field(const TStep& step, size_t index) {
-        if (index >= step.Fields.size())
-            Fail(step.Keyword + " needs " + std::to_string(index + 1) + " field(s)");
-        return step.Fields[index];
-    }
 
     TProcess& ProcessNamed(const std::string& name) {
         const auto found = FProcesses.find(name);
@@ -207,23 +186,6 @@ private:
             CloseHandle(process.Handle);
         }
         FProcesses.clear();
-    }
-
-    // set-registry-key | HKLM\path   (creates the key, as a previous installation would leave it)
-    void SetRegistryKey(const TStep& step) {
-        const std::string& path = Field(step, 0);
-        const size_t slash = path.find('\\');
-        const std::string root = path.substr(0, slash);
-        HKEY rootKey = root == "HKLM"   ? HKEY_LOCAL_MACHINE
-                       : root == "HKCU" ? HKEY_CURRENT_USER
-                                        : nullptr;
-        if (!rootKey || slash == std::string::npos)
-            Fail("registry path must start with HKLM\\ or HKCU\\: " + Quoted(path));
-        HKEY key = nullptr;
-        if (RegCreateKeyExA(rootKey, path.substr(slash + 1).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr) != ERROR_SUCCESS)
-            Fail("cannot create " + Quoted(path));
-        RegCloseKey(key);
     }
 
     // start | NAME   (runs the program under test as process NAME)
@@ -469,6 +431,109 @@ private:
                  Quoted(after.substr(0, 200)));
     }
 
+    // expect-control-state | ID | STATE...   (enabled, disabled, visible, hidden, checked,
+    // unchecked: every one named must hold)
+    void ExpectControlState(const TStep& step) {
+        const int id = ParseNumber(Field(step, 0));
+        std::istringstream words(Field(step, 1));
+        std::vector<std::string> states;
+        static const std::set<std::string> known = {"enabled", "disabled", "visible",
+                                                    "hidden",  "checked",  "unchecked"};
+        for (std::string word; words >> word;) {
+            if (!known.count(word))
+                Fail("no control state named " + Quoted(word));
+            states.push_back(word);
+        }
+        Eventually([&]() -> std::string {
+            HWND control = GetDlgItem(CurrentPage(), id);
+            if (!control)
+                return "the page has no control " + std::to_string(id);
+            DWORD_PTR check = 0;
+            if (!SendWithin(control, BM_GETCHECK, 0, 0, &check))
+                return "control " + std::to_string(id) + " does not answer";
+            for (const std::string& state : states) {
+                const bool holds = state == "enabled"    ? IsWindowEnabled(control) != 0
+                                   : state == "disabled" ? !IsWindowEnabled(control)
+                                   : state == "visible"  ? IsWindowVisible(control) != 0
+                                   : state == "hidden"   ? !IsWindowVisible(control)
+                                   : state == "checked"  ? check == BST_CHECKED
+                                                         : check == BST_UNCHECKED;
+                if (!holds)
+                    return "control " + std::to_string(id) + " is not " + state;
+            }
+            return "";
+        });
+    }
+
+    // expect-button-text | back|next|finish|cancel | TEXT
+    void ExpectButtonText(const TStep& step) {
+        const TButtonName& button = WizardButton(Field(step, 0));
+        const std::string& expected = Field(step, 1);
+        Eventually([&]() -> std::string {
+            const std::string text = TextOf(GetDlgItem(Wizard(), button.Id));
+            return text == expected ? ""
+                                    : std::string("the ") + button.Name + " button reads " +
+                                          Quoted(text) + ", not " + Quoted(expected);
+        });
+    }
+
+    // type | ID | TEXT   (replaces the text of an edit box of the current page)
+    void Type(const TStep& step) {
+        const int id = ParseNumber(Field(step, 0));
+        const std::string text = OptionalField(step, 1, "");
+        HWND control = GetDlgItem(CurrentPage(), id);
+        if (!control)
+            Fail("the page has no control " + std::to_string(id));
+        if (!SendWithin(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), nullptr))
+            Fail("control " + std::to_string(id) + " does not answer");
+        const std::string seen = TextOf(control);
+        if (seen != text)
+            Fail("control " + std::to_string(id) + " shows " + Quoted(seen) + " after typing " +
+                 Quoted(text));
+    }
+
+    // click | ID   (a button or check box of the current page, clicked as by the mouse)
+    void Click(const TStep& step) {
+        const int id = ParseNumber(Field(step, 0));
+        HWND control = GetDlgItem(CurrentPage(), id);
+        if (!control)
+            Fail("the page has no control " + std::to_string(id));
+        if (!IsWindowEnabled(control) || !IsWindowVisible(control))
+            Fail("control " + std::to_string(id) + " cannot be clicked: it is " +
+                 (IsWindowVisible(control) ? "disabled" : "hidden"));
+        PostMessageA(control, BM_CLICK, 0, 0);
+        // The click has been handled once the page's thread takes sent messages again.
+        SendWithin(control, WM_NULL, 0, 0, nullptr);
+    }
+
+    // start-timer | NAME
+    void StartTimer(const TStep& step) { FTimerStarts[Field(step, 0)] = GetTickCount(); }
+
+    // print-timer | NAME | LABEL   (prints the time since start-timer; a figure, not a check)
+    void PrintTimer(const TStep& step) {
+        const auto start = FTimerStarts.find(Field(step, 0));
+        if (start == FTimerStarts.end())
+            Fail("no timer named " + Quoted(Field(step, 0)) + " was started");
+        std::printf("time  %s: %lu ms (to within %lu ms)\n", Field(step, 1).c_str(),
+                    static_cast<unsigned long>(GetTickCount() - start->second),
+                    static_cast<unsigned long>(PollIntervalMs));
+    }
+
+    // expect-step-fails | KEYWORD | FIELD...   (the step so made must fail; proves a check bites)
+    void ExpectStepFails(const TStep& step) {
+        TStep inner;
+        inner.Line = step.Line;
+        inner.Keyword = Field(step, 0);
+        inner.Fields.assign(step.Fields.begin() + 1, step.Fields.end());
+        try {
+            Play(inner);
+        } catch (const TStepFailure& failure) {
+            std::printf("     failed as expected: %s\n", failure.Message.c_str());
+            return;
+        }
+        Fail("the step " + Quoted(inner.Keyword) + " passed");
+    }
+
     // Lets the setup finish painting: a sent message is answered once the setup's thread
     // takes messages again, and the screen shows the painting a moment after that.
     void SettleWizard() {
@@ -478,7 +543,9 @@ private:
 
     std::string FSetupPath;
     std::string FRunFolder;
+    TStepHandlers FHandlers;
     std::map<std::string, TProcess> FProcesses;
+    std::map<std::string, DWORD> FTimerStarts;
     HWND FWizard = nullptr;
     HWND FMessageBox = nullptr;
 };
@@ -493,8 +560,8 @@ std::string Describe(const TStep& step) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::printf("usage: lt_e2e_driver SETUP_EXE RUN_FOLDER < SCENARIO\n");
+    if (argc != 3 && argc != 4) {
+        std::printf("usage: lt_e2e_driver SETUP_EXE RUN_FOLDER [PAYLOAD_FOLDER] < SCENARIO\n");
         return 2;
     }
     const std::vector<TStep> steps = ReadScenario(std::cin);
@@ -502,11 +569,16 @@ int main(int argc, char** argv) {
         std::printf("FAIL: the scenario has no steps\n");
         return 1;
     }
-    TDriver driver(argv[1], argv[2]);
+    TDriver driver(argv[1], argv[2], argc > 3 ? argv[3] : "");
     const TStep* current = nullptr;
     try {
         for (const TStep& step : steps) {
             current = &step;
+            if (step.Keyword.rfind("host-", 0) == 0) {
+                std::printf("host line %d: %s (checked from Linux after the walk)\n", step.Line,
+                            Describe(step).c_str());
+                continue;
+            }
             driver.Play(step);
             std::printf("ok   line %d: %s\n", step.Line, Describe(step).c_str());
             std::fflush(stdout);

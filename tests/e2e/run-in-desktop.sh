@@ -133,6 +133,11 @@ status=$?
 set -e
 finished=$(date +%s%N)
 [ $status -ne 124 ] || echo "$name: stopped after ${LT_RUN_TIME_LIMIT:-180} s" >>"$run/log.txt"
+# The scenario's "host-" steps: a look from Linux at what the walk left in the prefix.
+if [ $status -eq 0 ] && grep -q '^[[:space:]]*host-' "$input"; then
+    bash "$here/host-checks.sh" "$WINEPREFIX" "$e2e/payload" <"$input" >>"$run/log.txt" 2>&1 ||
+        status=1
+fi
 
 tr -d '\r' <"$run/log.txt"
 convert=/usr/bin/convert

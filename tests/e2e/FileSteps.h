@@ -1,0 +1,22 @@
+#pragma once
+// Steps about the prefix's files, from inside the prefix through the file API that the setup
+// program itself uses. Paths are Windows paths (C:\...). A source written "payload:NAME" is
+// the payload's own source file NAME.
+//   create-folder | PATH
+//   create-file   | PATH | LOCAL TIME | TEXT       (replaces any file; TIME "1997-10-01 01:00:00")
+//   expect-file   | PATH | same-as | SOURCE       (byte-identical)
+//   expect-file   | PATH | text | TEXT
+//   expect-file-time | PATH | LOCAL TIME          (last-write time, local, to the second)
+//   expect-folder | PATH
+//   expect-absent | PATH                          (no file and no folder of that name)
+//   expect-payload-installed | FOLDER | SCREEN SAVER FOLDER | LOCAL TIME [| nothing-else]
+//       every payload file byte-identical with its source and of that last-write time, the
+//       screen saver (a name containing ".scr") in the second folder, the rest in FOLDER;
+//       nothing-else: FOLDER holds no other file or folder
+
+#include <string>
+
+#include "StepSupport.h"
+
+// payloadFolder: where the payload's source files are, or "" when this run was given none.
+void AddFileSteps(TStepHandlers& handlers, const std::string& payloadFolder);

@@ -1,0 +1,96 @@
+#include "LaunchSteps.h"
+
+#include <tlhelp32.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "WindowProbe.h"
+
+namespace {
+
+const char* const CallRecordPath = "C:\\desk-cpl-calls.txt";
+
+struct TCall {
+    std::string Argument;
+    std::string Folder;
+};
+
+// Every call recorded so far; a call is recorded in one piece, so no half call is seen.
+std::vector<TCall> RecordedCalls() {
+    std::vector<TCall> calls;
+    std::ifstream record(CallRecordPath, std::ios::binary);
+    std::string line;
+    while (std::getline(record, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("argument=", 0) == 0)
+            calls.push_back({line.substr(9), ""});
+        else if (line.rfind("folder=", 0) == 0 && !calls.empty())
+            calls.back().Folder = line.substr(7);
+    }
+    return calls;
+}
+
+bool IsRundllRunning() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        Fail("cannot list the processes");
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    bool running = false;
+    for (BOOL more = Process32First(snapshot, &entry); more && !running;
+         more = Process32Next(snapshot, &entry))
+        running = Lower(entry.szExeFile) == "rundll32.exe";
+    CloseHandle(snapshot);
+    return running;
+}
+
+class TLaunchSteps {
+public:
+    void ExpectLaunch(const TStep& step) {
+        const std::string& argument = Field(step, 0);
+        const std::string& folder = Field(step, 1);
+        std::vector<TCall> calls;
+        Eventually([&]() -> std::string {
+            calls = RecordedCalls();
+            return calls.size() > FCallsSeen ? "the screen saver installer was not started" : "";
+        });
+        // A second call may still be on its way: let every started installer end first.
+        Eventually([]() -> std::string {
+            return IsRundllRunning() ? "rundll32.exe is still running" : "";
+        });
+        calls = RecordedCalls();
+        if (calls.size() != FCallsSeen + 1)
+            Fail("the screen saver installer was started " +
+                 std::to_string(calls.size() - FCallsSeen) + " times, not once");
+        FCallsSeen = calls.size();
+        if (calls.back().Argument != argument)
+            Fail("the screen saver installer was given " + Quoted(calls.back().Argument) +
+                 ", not " + Quoted(argument));
+        if (calls.back().Folder != folder)
+            Fail("the screen saver installer ran in " + Quoted(calls.back().Folder) + ", not " +
+                 Quoted(folder));
+    }
+
+    void ExpectNoLaunch(const TStep&) {
+        Eventually([]() -> std::string {
+            return IsRundllRunning() ? "rundll32.exe is still running" : "";
+        });
+        const std::vector<TCall> calls = RecordedCalls();
+        if (calls.size() != FCallsSeen)
+            Fail("the screen saver installer was started with " + Quoted(calls.back().Argument));
+    }
+
+private:
+    size_t FCallsSeen = 0;
+};
+
+}  // namespace
+
+void AddLaunchSteps(TStepHandlers& handlers) {
+    auto steps = std::make_shared<TLaunchSteps>();
+    handlers["expect-launch"] = [steps](const TStep& step) { steps->ExpectLaunch(step); };
+    handlers["expect-no-launch"] = [steps](const TStep& step) { steps->ExpectNoLaunch(step); };
+}
