@@ -1,0 +1,248 @@
+#include "Rar20Encoder.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "HuffmanCode.h"
+
+namespace {
+
+struct TAudioCodes {
+    std::vector<uint8_t> Lengths;
+    std::vector<uint16_t> Codes;
+};
+
+}  // namespace
+
+TEncoderSettings SettingsForLevel(int32_t level) {
+    assert(level >= MinLevel && level <= MaxLevel);
+    static const TEncoderSettings Levels[] = {
+        {4, 16, 1},     // 1
+        {16, 32, 1},    // 2
+        {48, 96, 2},    // 3
+        {128, 160, 2},  // 4
+        {512, 260, 3},  // 5
+    };
+    return Levels[level - 1];
+}
+
+TRar20Encoder::TRar20Encoder(int32_t level, uint64_t expectedSize)
+    : FSettings(SettingsForLevel(level)),
+      FExpectedSize(expectedSize),
+      FParser(FSettings.NiceLength),
+      FPreviousLengths(Rar20::MaxTableSize, 0) {
+    Reset(expectedSize);
+}
+
+void TRar20Encoder::Reset(uint64_t expectedSize) {
+    FHistory.clear();
+    FFinder =
+        std::make_unique<TMatchFinder>(FSettings.ChainDepth, FSettings.NiceLength, expectedSize);
+    FLzState = {};
+    FAudio = {};
+    FMode = TMode::None;
+    FHavePrices = false;
+    // A fresh decoder zeroes the lengths a relative header adds to; there is nothing to gain
+    // from one, so none is sent before a first absolute header.
+    std::fill(FPreviousLengths.begin(), FPreviousLengths.end(), 0);
+    FPreviousSize = 0;
+}
+
+std::vector<uint8_t> TRar20Encoder::EncodeEntry(const uint8_t* data,
+                                                size_t size,
+                                                bool continueSolid,
+                                                const std::function<void(uint64_t)>& progress) {
+    if (!continueSolid)
+        Reset(std::max<uint64_t>(FExpectedSize, size));
+    assert(FHistory.size() + size < (uint64_t{1} << 31));
+    const uint32_t start = static_cast<uint32_t>(FHistory.size());
+    FHistory.insert(FHistory.end(), data, data + size);
+    const uint32_t end = static_cast<uint32_t>(FHistory.size());
+
+    TBitWriter out;
+    if (size == 0) {
+        // A fresh decoder reads a table header even for an empty entry; a solid one reads
+        // nothing. Tables with only the switch symbol let the next solid entry replace them.
+        if (FMode == TMode::None) {
+            TLzLengths lengths{};
+            lengths[Rar20::SymbolNewTable] = 1;
+            const TTableHeaderPlan plan =
+                PlanTableHeader(false, 1, lengths.data(), Rar20::LzTableSize, nullptr);
+            WriteHeader(out, plan, lengths.data(), Rar20::LzTableSize);
+            FMode = TMode::Lz;
+            FLzLengths = lengths;
+        }
+        return out.TakeBytes();
+    }
+    for (uint32_t blockStart = start; blockStart < end;) {
+        const uint32_t blockEnd = std::min(end, blockStart + BlockSize);
+        EncodeBlock(out, blockStart, blockEnd);
+        blockStart = blockEnd;
+        if (progress)
+            progress(blockEnd - start);
+    }
+    return out.TakeBytes();
+}
+
+const uint8_t* TRar20Encoder::PreviousLengthsFor(int32_t tableSize) const {
+    // Past the size of the last header the decoder's kept lengths are not defined.
+    return FPreviousSize >= tableSize ? FPreviousLengths.data() : nullptr;
+}
+
+uint32_t TRar20Encoder::SwitchSymbolBits() const {
+    switch (FMode) {
+        case TMode::None:
+            return 0;  // a fresh decoder reads the header without a switch symbol
+        case TMode::Lz:
+            return FLzLengths[Rar20::SymbolNewTable];
+        case TMode::Audio:
+            return FAudioLengths[FAudio.CurrentChannel * Rar20::AudioSymbols +
+                                 Rar20::AudioSymbolNewTable];
+    }
+    return 0;
+}
+
+void TRar20Encoder::WriteSwitchSymbol(TBitWriter& out) const {
+    if (FMode == TMode::Lz) {
+        TLzCodeWriter(FLzLengths).WriteMainSymbol(out, Rar20::SymbolNewTable);
+    } else if (FMode == TMode::Audio) {
+        const uint8_t* lengths = FAudioLengths.data() + FAudio.CurrentChannel * Rar20::AudioSymbols;
+        const std::vector<uint16_t> codes = AssignCanonicalCodes(lengths, Rar20::AudioSymbols);
+        assert(lengths[Rar20::AudioSymbolNewTable] != 0);
+        out.WriteBits(codes[Rar20::AudioSymbolNewTable], lengths[Rar20::AudioSymbolNewTable]);
+    }
+}
+
+void TRar20Encoder::WriteHeader(TBitWriter& out,
+                                const TTableHeaderPlan& plan,
+                                const uint8_t* lengths,
+                                int32_t size) {
+    WriteTableHeader(out, plan);
+    std::copy(lengths, lengths + size, FPreviousLengths.begin());
+    FPreviousSize = size;
+}
+
+TRar20Encoder::TAudioChoice TRar20Encoder::PriceAudio(uint32_t start,
+                                                      uint32_t end,
+                                                      int32_t channelCount) const {
+    TAudioState audio = FAudio;
+    const bool sameTables = FMode == TMode::Audio && FAudio.ChannelCount == channelCount;
+    if (!sameTables)
+        audio.SetChannelCount(channelCount);
+    std::vector<uint32_t> frequencies(channelCount * Rar20::AudioSymbols, 0);
+    for (uint32_t pos = start; pos < end; ++pos) {
+        const int32_t channel = audio.CurrentChannel;
+        ++frequencies[channel * Rar20::AudioSymbols + audio.EncodeByte(FHistory[pos])];
+    }
+    TAudioChoice choice;
+    choice.ChannelCount = channelCount;
+    if (sameTables) {
+        bool covered = true;
+        for (size_t i = 0; i < frequencies.size(); ++i)
+            covered = covered && (frequencies[i] == 0 || FAudioLengths[i] != 0);
+        if (covered) {
+            choice.Bits = CodedBits(frequencies.data(), FAudioLengths.data(),
+                                    static_cast<int32_t>(frequencies.size()));
+            choice.KeepTables = true;
+            choice.Lengths = FAudioLengths;
+        }
+    }
+    std::vector<uint8_t> lengths;
+    for (int32_t channel = 0; channel < channelCount; ++channel) {
+        uint32_t* channelFrequencies = frequencies.data() + channel * Rar20::AudioSymbols;
+        channelFrequencies[Rar20::AudioSymbolNewTable] = 1;  // every channel may switch
+        const std::vector<uint8_t> channelLengths =
+            BuildCodeLengths(channelFrequencies, Rar20::AudioSymbols, Rar20::MaxCodeLength);
+        channelFrequencies[Rar20::AudioSymbolNewTable] = 0;
+        lengths.insert(lengths.end(), channelLengths.begin(), channelLengths.end());
+    }
+    const int32_t size = channelCount * Rar20::AudioSymbols;
+    const TTableHeaderPlan plan =
+        PlanTableHeader(true, channelCount, lengths.data(), size, PreviousLengthsFor(size));
+    const uint64_t bits =
+        SwitchSymbolBits() + plan.Bits + CodedBits(frequencies.data(), lengths.data(), size);
+    if (bits < choice.Bits) {
+        choice.Bits = bits;
+        choice.KeepTables = false;
+        choice.Lengths = std::move(lengths);
+    }
+    return choice;
+}
+
+void TRar20Encoder::EncodeBlock(TBitWriter& out, uint32_t start, uint32_t end) {
+    const uint8_t* history = FHistory.data();
+    const uint32_t historySize = static_cast<uint32_t>(FHistory.size());
+
+    // LZ: parse, count, build codes, and parse again priced with them.
+    FParser.CollectMatches(*FFinder, history, historySize, start, end);
+    TLzPrices prices = FHavePrices ? FPrices : InitialPrices();
+    std::vector<TLzToken> tokens;
+    TLzFrequencies frequencies;
+    TLzLengths lengths{};
+    TLzHistory lzState;
+    for (int32_t pass = 0; pass < FSettings.Passes; ++pass) {
+        lzState = FLzState;
+        tokens = FParser.Parse(history, lzState, prices);
+        frequencies = {};
+        for (const TLzToken& token : tokens)
+            CountToken(token, frequencies);
+        lengths = BuildLzLengths(frequencies);
+        prices = PricesFromLengths(lengths);
+    }
+    uint64_t extraBits = 0;
+    for (const TLzToken& token : tokens)
+        extraBits += ExtraBitsOf(token);
+    const TTableHeaderPlan lzPlan = PlanTableHeader(false, 1, lengths.data(), Rar20::LzTableSize,
+                                                    PreviousLengthsFor(Rar20::LzTableSize));
+    const uint64_t lzNewBits =
+        SwitchSymbolBits() + lzPlan.Bits + CodedBits(frequencies, lengths) + extraBits;
+    uint64_t lzKeepBits = UINT64_MAX;
+    if (FMode == TMode::Lz && LengthsCover(FLzLengths, frequencies))
+        lzKeepBits = CodedBits(frequencies, FLzLengths) + extraBits;
+
+    TAudioChoice audio;
+    for (int32_t channels = 1; channels <= Rar20::MaxChannels; ++channels) {
+        TAudioChoice candidate = PriceAudio(start, end, channels);
+        if (candidate.Bits < audio.Bits)
+            audio = std::move(candidate);
+    }
+
+    if (audio.Bits < std::min(lzNewBits, lzKeepBits)) {
+        if (!audio.KeepTables) {
+            WriteSwitchSymbol(out);
+            FAudio.SetChannelCount(audio.ChannelCount);
+            const int32_t size = audio.ChannelCount * Rar20::AudioSymbols;
+            const TTableHeaderPlan plan = PlanTableHeader(
+                true, audio.ChannelCount, audio.Lengths.data(), size, PreviousLengthsFor(size));
+            WriteHeader(out, plan, audio.Lengths.data(), size);
+            FAudioLengths = audio.Lengths;
+            FMode = TMode::Audio;
+        }
+        std::vector<std::vector<uint16_t>> codes;
+        for (int32_t channel = 0; channel < audio.ChannelCount; ++channel) {
+            codes.push_back(AssignCanonicalCodes(
+                FAudioLengths.data() + channel * Rar20::AudioSymbols, Rar20::AudioSymbols));
+        }
+        for (uint32_t pos = start; pos < end; ++pos) {
+            const int32_t channel = FAudio.CurrentChannel;
+            const uint8_t delta = FAudio.EncodeByte(history[pos]);
+            const uint8_t length = FAudioLengths[channel * Rar20::AudioSymbols + delta];
+            assert(length != 0);
+            out.WriteBits(codes[channel][delta], length);
+        }
+        return;
+    }
+
+    if (lzNewBits <= lzKeepBits) {
+        WriteSwitchSymbol(out);
+        WriteHeader(out, lzPlan, lengths.data(), Rar20::LzTableSize);
+        FLzLengths = lengths;
+        FMode = TMode::Lz;
+    }
+    const TLzCodeWriter writer(FLzLengths);
+    for (const TLzToken& token : tokens)
+        writer.WriteToken(out, token);
+    FLzState = lzState;
+    FPrices = PricesFromLengths(FLzLengths);
+    FHavePrices = true;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// Turns entries into RAR 2.0 packed data. The encoder mirrors the decoder's state (window,
+// match history, tables, multimedia predictor), so entries of a solid archive can go through
+// one encoder and continue where the entry before left the decoder.
+//
+// Each entry is cut into blocks; for each block the encoder prices an LZ parse and the
+// multimedia mode with one to four channels, and sends whichever is smaller, keeping the
+// tables it has when they still serve and sending a new table header otherwise.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "AudioPredictor.h"
+#include "BitWriter.h"
+#include "LzParser.h"
+#include "LzTokens.h"
+#include "MatchFinder.h"
+#include "TableHeader.h"
+
+// Effort of the encoder: 1 fastest .. 5 smallest. The archive's method byte is 0x30 + level.
+constexpr int32_t MinLevel = 1;
+constexpr int32_t MaxLevel = 5;
+constexpr int32_t DefaultLevel = 3;
+
+struct TEncoderSettings {
+    int32_t ChainDepth;   // hash-chain links followed per position
+    uint32_t NiceLength;  // a match this long is taken without further search
+    int32_t Passes;       // parses per block, each priced with the codes of the one before
+};
+TEncoderSettings SettingsForLevel(int32_t level);
+
+// Bytes of input per block. A multiple of 12, so that blocks keep the byte rotation of every
+// channel count (1..4) aligned with the data.
+constexpr uint32_t BlockSize = 12 * 8192;
+
+class TRar20Encoder {
+public:
+    // expectedSize: the bytes all entries through this encoder will add up to (a hint for the
+    // match finder's tables).
+    TRar20Encoder(int32_t level, uint64_t expectedSize);
+
+    // Packed data of one entry. `continueSolid` keeps the decoder state of the entry before
+    // (the entry carries the solid flag); otherwise the decoder starts afresh. `progress` gets
+    // the bytes of this entry done so far.
+    std::vector<uint8_t> EncodeEntry(const uint8_t* data,
+                                     size_t size,
+                                     bool continueSolid,
+                                     const std::function<void(uint64_t)>& progress = {});
+
+private:
+    enum class TMode { None, Lz, Audio };  // what the decoder's current tables are
+
+    struct TAudioChoice {
+        int32_t ChannelCount = 0;
+        uint64_t Bits = UINT64_MAX;
+        bool KeepTables = false;
+        std::vector<uint8_t> Lengths;  // ChannelCount * 257
+    };
+
+    void Reset(uint64_t expectedSize);
+    void EncodeBlock(TBitWriter& out, uint32_t start, uint32_t end);
+    TAudioChoice PriceAudio(uint32_t start, uint32_t end, int32_t channelCount) const;
+    const uint8_t* PreviousLengthsFor(int32_t tableSize) const;
+    uint32_t SwitchSymbolBits() const;
+    void WriteSwitchSymbol(TBitWriter& out) const;
+    // Sends a header and records its lengths as the base of a later relative header.
+    void WriteHeader(TBitWriter& out,
+                     const TTableHeaderPlan& plan,
+                     const uint8_t* lengths,
+                     int32_t size);
+
+    TEncoderSettings FSettings;
+    uint64_t FExpectedSize;
+    std::vector<uint8_t> FHistory;  // every byte the decoder has produced since its reset
+    std::unique_ptr<TMatchFinder> FFinder;
+    TLzParser FParser;
+    TLzHistory FLzState;
+    TAudioState FAudio;
+
+    TMode FMode = TMode::None;
+    TLzLengths FLzLengths{};
+    std::vector<uint8_t> FAudioLengths;  // ChannelCount * 257 while in audio mode
+    TLzPrices FPrices;
+    bool FHavePrices = false;
+    // The lengths of the last table header, as the decoder keeps them for a relative header;
+    // only the first FPreviousSize of them are known to match.
+    std::vector<uint8_t> FPreviousLengths;
+    int32_t FPreviousSize = 0;
+};
