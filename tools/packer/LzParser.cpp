@@ -43,6 +43,11 @@ TEdgePrices MakeEdgePrices(const TLzPrices& prices) {
     return edge;
 }
 
+// The part of a match a long-match symbol can carry at its distance.
+uint32_t UsableLength(const TMatch& match) {
+    return std::min(match.Length, Rar20::MaxLongLength(match.Distance));
+}
+
 uint32_t DistancePrice(const TLzPrices& prices, uint32_t distance) {
     const int32_t slot = Rar20::DistanceSlotOf(distance);
     return prices.Dist[slot] + Rar20::DistanceExtra[slot];
@@ -72,7 +77,7 @@ void TLzParser::CollectMatches(TMatchFinder& finder,
         finder.FindMatches(history, historySize, pos, maxLength, FMatches);
         uint32_t longest = 0;
         if (FMatches.size() > FMatchBegin[pos - start])
-            longest = FMatches.back().Length;
+            longest = UsableLength(FMatches.back());
         ++pos;
         // Inside a match this long the search would find nothing better: the parse takes it
         // whole (see Parse), so the finder only enters those positions.
@@ -121,10 +126,9 @@ std::vector<TLzToken> TLzParser::Parse(const uint8_t* history,
             const TMatch* matchesEnd = FMatches.data() + FMatchBegin[p - FStart + 1];
 
             // A match of nice length is taken as it is: the path ends there for this round.
-            if (matches != matchesEnd && (matchesEnd - 1)->Length >= FNiceLength) {
+            if (matches != matchesEnd && UsableLength(*(matchesEnd - 1)) >= FNiceLength) {
                 const TMatch& longest = *(matchesEnd - 1);
-                const uint32_t length =
-                    std::min(longest.Length, Rar20::MaxLongLength(longest.Distance));
+                const uint32_t length = UsableLength(longest);
                 const TLzToken token{TTokenKind::Long, 0, static_cast<uint16_t>(length),
                                      longest.Distance};
                 relax(i, i + length, node.Cost + PriceOf(token, prices), token);

@@ -20,8 +20,8 @@ TEncoderSettings SettingsForLevel(int32_t level) {
         {4, 16, 1},     // 1
         {16, 32, 1},    // 2
         {48, 96, 2},    // 3
-        {128, 160, 2},  // 4
-        {512, 260, 3},  // 5
+        {128, 128, 3},  // 4
+        {512, 258, 3},  // 5
     };
     return Levels[level - 1];
 }
@@ -173,29 +173,43 @@ void TRar20Encoder::EncodeBlock(TBitWriter& out, uint32_t start, uint32_t end) {
     const uint8_t* history = FHistory.data();
     const uint32_t historySize = static_cast<uint32_t>(FHistory.size());
 
-    // LZ: parse, count, build codes, and parse again priced with them.
+    // LZ: parse, count, build codes, and parse again priced with them. The rounds need not
+    // shrink the output every time, so the smallest one is kept.
     FParser.CollectMatches(*FFinder, history, historySize, start, end);
     TLzPrices prices = FHavePrices ? FPrices : InitialPrices();
     std::vector<TLzToken> tokens;
     TLzFrequencies frequencies;
     TLzLengths lengths{};
     TLzHistory lzState;
-    for (int32_t pass = 0; pass < FSettings.Passes; ++pass) {
-        lzState = FLzState;
-        tokens = FParser.Parse(history, lzState, prices);
-        frequencies = {};
-        for (const TLzToken& token : tokens)
-            CountToken(token, frequencies);
-        lengths = BuildLzLengths(frequencies);
-        prices = PricesFromLengths(lengths);
-    }
+    TTableHeaderPlan lzPlan;
     uint64_t extraBits = 0;
-    for (const TLzToken& token : tokens)
-        extraBits += ExtraBitsOf(token);
-    const TTableHeaderPlan lzPlan = PlanTableHeader(false, 1, lengths.data(), Rar20::LzTableSize,
-                                                    PreviousLengthsFor(Rar20::LzTableSize));
-    const uint64_t lzNewBits =
-        SwitchSymbolBits() + lzPlan.Bits + CodedBits(frequencies, lengths) + extraBits;
+    uint64_t lzNewBits = UINT64_MAX;
+    for (int32_t pass = 0; pass < FSettings.Passes; ++pass) {
+        TLzHistory passState = FLzState;
+        std::vector<TLzToken> passTokens = FParser.Parse(history, passState, prices);
+        TLzFrequencies passFrequencies;
+        uint64_t passExtraBits = 0;
+        for (const TLzToken& token : passTokens) {
+            CountToken(token, passFrequencies);
+            passExtraBits += ExtraBitsOf(token);
+        }
+        const TLzLengths passLengths = BuildLzLengths(passFrequencies);
+        TTableHeaderPlan passPlan =
+            PlanTableHeader(false, 1, passLengths.data(), Rar20::LzTableSize,
+                            PreviousLengthsFor(Rar20::LzTableSize));
+        const uint64_t passBits = SwitchSymbolBits() + passPlan.Bits +
+                                  CodedBits(passFrequencies, passLengths) + passExtraBits;
+        prices = PricesFromLengths(passLengths);
+        if (passBits < lzNewBits) {
+            lzNewBits = passBits;
+            tokens = std::move(passTokens);
+            frequencies = passFrequencies;
+            lengths = passLengths;
+            lzState = passState;
+            lzPlan = std::move(passPlan);
+            extraBits = passExtraBits;
+        }
+    }
     uint64_t lzKeepBits = UINT64_MAX;
     if (FMode == TMode::Lz && LengthsCover(FLzLengths, frequencies))
         lzKeepBits = CodedBits(frequencies, FLzLengths) + extraBits;
