@@ -12,13 +12,11 @@ jobs=$(nproc)
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 
-configure() {  # configure NAME [cmake args...]
+configure() {  # configure NAME [cmake args...]; cheap when nothing changed
     local dir="build/$1"
     shift
-    if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLT_WERROR=$werror "$@" \
-            >/dev/null
-    fi
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLT_WERROR=$werror "$@" \
+        >/dev/null
 }
 
 build_all() {

@@ -9,7 +9,7 @@
 constexpr uint8_t BlockTypeMain = 0x73;
 constexpr uint8_t BlockTypeFile = 0x74;
 constexpr uint8_t BlockTypeSub = 0x77;
-constexpr uint16_t BlockHasData = 0x8000;      // a data area of ExtraSize/PackedSize follows
+constexpr uint16_t BlockHasData = 0x8000;  // a data area of ExtraSize/PackedSize follows
 constexpr uint16_t FileContinuedFromPrevious = 0x0001;
 constexpr uint16_t FileSolid = 0x0010;
 constexpr uint16_t ArchiveIsSolid = 0x08;

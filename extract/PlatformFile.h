@@ -1,6 +1,6 @@
 #pragma once
-// The one door from the extraction core to the operating system: files, their times,
-// resources of the running program, and the program's own path. PlatformFile_win32.cpp
+// The one door from the extraction core to the operating system: files, their times and
+// resources of the running program. PlatformFile_win32.cpp
 // makes the real Win32 calls; PlatformFile_posix.cpp stands in for them on Linux, where a
 // program or a test registers the resources it wants the core to see.
 
@@ -28,16 +28,13 @@ int32_t ReadBytes(FileHandle file, void* buffer, int32_t count);
 int32_t WriteBytes(FileHandle file, const void* buffer, int32_t count);
 bool SetFilePosition(FileHandle file, int64_t position);
 int64_t FilePositionOf(FileHandle file);  // -1 on failure
-int64_t FileSizeOf(FileHandle file);          // -1 on failure
+int64_t FileSizeOf(FileHandle file);      // -1 on failure
 bool CloseFile(FileHandle file);
 // Creation time := now; last access and last write := the DOS date and time, read as local time.
 void StampFileTimes(FileHandle file, uint16_t dosDate, uint16_t dosTime);
 bool RemoveFile(const std::string& path);
 // Moves `from` over `to`, replacing an existing `to` in one step.
 bool MoveFileOver(const std::string& from, const std::string& to);
-
-// Full path of the running executable.
-std::string ExecutablePath();
 
 // Resources of the running executable, in the steps the resource stream takes.
 using ResourceId = const void*;
@@ -48,12 +45,14 @@ ResourceHandle LoadResourceData(ResourceId id);  // nullptr on failure
 const uint8_t* LockResourceData(ResourceHandle handle);
 void FreeResourceData(ResourceHandle handle);
 
-#ifndef _WIN32
-// The POSIX stand-in for linked resources: `data` must outlive its registration.
-// "#101" names the integer identifier 101, as on Windows. Registering a name again replaces it;
-// a null `data` removes it.
-void RegisterResource(const std::string& name, const std::string& type, const uint8_t* data,
+// Resources that a program or a test registers at run time: a tool that serves an archive file
+// as "#101", or a test's hand-made archive. They are found before the module's own resources;
+// on Linux they are the only ones. `data` must outlive its registration; "#101" names the
+// integer identifier 101, as on Windows. Registering a name again replaces it; a null `data`
+// removes it.
+void RegisterResource(const std::string& name,
+                      const std::string& type,
+                      const uint8_t* data,
                       int32_t size);
-#endif
 
 }  // namespace Platform

@@ -78,8 +78,8 @@ public:
 
     // Opening the name already open rewinds; another name switches resources.
     bool Open(const std::string& name) override;
-    bool CreateNew(const std::string& name) override;               // not supported: aborts
-    int32_t Write(const void* buffer, int32_t count) override;      // not supported: aborts
+    bool CreateNew(const std::string& name) override;           // not supported: aborts
+    int32_t Write(const void* buffer, int32_t count) override;  // not supported: aborts
     bool Close() override;
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Seek(int32_t offset, int32_t origin) override;

@@ -1,7 +1,9 @@
 #pragma once
-// The commands of the archive tool. Each gets the command word as argv[0] followed by its own
-// arguments, prints its messages, and returns the process exit code: 0 done, 1 failed,
-// 2 wrong usage.
+// The subcommands of ltarc. Each takes the arguments after its own name and returns the
+// program's exit status: 0 when everything was good, 1 on a failure, 2 on a usage error.
 
+int RunListCommand(int argc, char** argv);
+int RunTestCommand(int argc, char** argv);
+int RunExtractCommand(int argc, char** argv);
 // ltarc pack [options] ARCHIVE FILE...
 int RunPackCommand(int argc, char** argv);

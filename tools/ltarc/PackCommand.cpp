@@ -56,7 +56,7 @@ bool ParseLevel(const char* text, int32_t& level) {
 bool ParseArguments(int argc, char** argv, TPackArguments& args, std::string& error) {
     bool optionsEnded = false;
     std::vector<std::string> operands;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             operands.push_back(arg);

@@ -1,0 +1,145 @@
+#include <windows.h>
+
+#include "Paths.h"
+
+namespace {
+
+bool IsDriveRoot(const std::string& path) {  // C: or C:\ (or C:/)
+    return (path.size() == 2 || path.size() == 3) && path[1] == ':';
+}
+
+// The root that GetDiskFreeSpaceA wants for a network path: \\server\share\ .
+std::string ShareRoot(const std::string& path) {
+    size_t serverEnd = path.find_first_of("\\/", 2);
+    if (serverEnd == std::string::npos || serverEnd == 2)
+        return std::string();
+    size_t shareEnd = path.find_first_of("\\/", serverEnd + 1);
+    if (shareEnd == serverEnd + 1)
+        return std::string();
+    std::string root = path.substr(0, shareEnd);
+    return root + "\\";
+}
+
+// Kind of the entry at `path`: 0 nothing found, else its attributes with bit 31 set.
+DWORD ProbeAttributes(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(search);
+    return found.dwFileAttributes | 0x80000000u;
+}
+
+// Called right after CreateDirectoryA failed: was it only because the folder is there?
+bool IsExistingFolder(const std::string& path) {
+    if (GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+std::string ExeFolder() {
+    char path[MAX_PATH + 1];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
+    if (length == 0 || length >= sizeof(path))
+        return std::string();
+    return FolderOfPath(std::string(path, length));
+}
+
+uint32_t DriveFreeSpace(const std::string& path) {
+    size_t doubled = path.find("\\\\");
+    if (doubled != std::string::npos && doubled != 0)
+        return 0;
+    std::string root;
+    if (doubled == 0) {
+        root = ShareRoot(path);
+        if (root.empty())
+            return 0;
+    } else if (path.find('\\') == 2 && path[1] == ':') {
+        root = path.substr(0, 3);
+    } else {
+        char current[MAX_PATH] = {};
+        if (GetCurrentDirectoryA(sizeof(current), current) == 0)
+            return 0;
+        root = std::string(current).substr(0, 3);
+    }
+    DWORD sectorsPerCluster, bytesPerSector, freeClusters, totalClusters;
+    if (!GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                           &totalClusters))
+        return 0;
+    // 32-bit products on purpose: callers only ask "is there any free space", and the stored
+    // contract is a 32-bit count.
+    return static_cast<uint32_t>(freeClusters) * bytesPerSector * sectorsPerCluster;
+}
+
+bool MakeFolderChain(std::string& path, std::string& existingPart) {
+    if (path.size() > 3 && IsSlash(path.back()))
+        path.pop_back();
+    if (path.empty())
+        return true;
+
+    std::string current = path;
+    if (!IsDriveRoot(current)) {
+        DWORD attributes;
+        while ((attributes = ProbeAttributes(current)) == 0) {
+            size_t cut = current.find_last_of("/\\");
+            current = cut == std::string::npos ? std::string() : current.substr(0, cut);
+            if (current.empty())
+                break;
+        }
+        if (attributes != 0) {
+            const bool isPlainFolder =
+                (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+            if (!isPlainFolder)
+                return false;
+        }
+    }
+
+    existingPart = current;
+    std::string remainder = path.substr(current.size());
+    while (!remainder.empty()) {
+        size_t end = std::string::npos;
+        for (size_t i = 1; i < remainder.size(); i++) {
+            if (!IsSlash(remainder[i]))
+                continue;
+            if (i == 2 && remainder[1] == ':')  // keep a leading C:\ inside the first component
+                continue;
+            end = i;
+            break;
+        }
+        std::string component = remainder.substr(0, end);
+        std::string previous = current;
+        current += component;
+        remainder.erase(0, component.size());
+        // A component that is only a separator (a path ending in two of them) names the folder
+        // just made: that is no failure.
+        if (!CreateDirectoryA(current.c_str(), nullptr) && !IsExistingFolder(current)) {
+            RemoveFolderChain(previous, existingPart);
+            return false;
+        }
+    }
+    return true;
+}
+
+void RemoveFolderChain(const std::string& path, const std::string& root) {
+    if (root.empty())
+        return;
+    size_t at = path.find(root);
+    if (at == std::string::npos)
+        return;
+    std::string current = path;
+    std::string tail = path.substr(at + root.size());
+    while (!tail.empty()) {
+        if (!RemoveDirectoryA(current.c_str()))
+            return;
+        size_t cut = tail.find_last_of("/\\");
+        if (cut == std::string::npos)
+            return;
+        size_t dropped = tail.size() - cut;
+        tail.erase(cut);
+        current.erase(current.size() - dropped);
+    }
+}

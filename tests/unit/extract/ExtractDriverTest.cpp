@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ArchiveReader.h"
+#include "ExtractContext.h"
+#include "ExtractDriver.h"
+#include "Paths.h"
+#include "support/ArchiveBuilder.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using TestArchive::Bytes;
+using TestArchive::TBuilder;
+using TestArchive::TEntry;
+
+// Runs ExtractArchive the way the installer's worker does: both streams created, the slots
+// filled, everything freed afterwards. Entries go into a temporary folder by their file name.
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BuildCrcTable();
+        ExtractResult = 0;
+        OnGetTargetPath = [this](const std::string& name, std::string& target) {
+            FAskedFor.push_back(name);
+            target = FEmptyTargetFor == name ? std::string() : FFolder.File(NameOfPath(name));
+        };
+        OnStatusMessage = [this](const std::string& text) { FStatuses.push_back(text); };
+        OnProgress = [this](int32_t done, int32_t total) {
+            FProgress.push_back(std::to_string(done) + "/" + std::to_string(total));
+        };
+        OnErrorMessage = [this](const std::string& text) { FErrors.push_back(text); };
+    }
+    void TearDown() override {
+        OnGetTargetPath = nullptr;
+        OnStatusMessage = nullptr;
+        OnProgress = nullptr;
+        OnErrorMessage = nullptr;
+        Platform::RegisterResource("#101", "ARC", nullptr, 0);
+        ExtractResult = 0;
+    }
+    void Run(const Bytes& archive) {
+        FArchive = archive;
+        FArchive.reserve(1);
+        Platform::RegisterResource("#101", "ARC", FArchive.data(),
+                                   static_cast<int32_t>(FArchive.size()));
+        RunRegistered();
+    }
+    void RunRegistered() {
+        ArchiveStream = new TMyResourceStream;
+        OutputStream = new TMyFileStream;
+        ExtractArchive();
+        delete ArchiveStream;
+        delete OutputStream;
+        ArchiveStream = nullptr;
+        OutputStream = nullptr;
+        FreeDecoderBuffers();
+    }
+    std::string Contents(const std::string& name) {
+        std::vector<uint8_t> bytes = ReadWholeFile(FFolder.File(name));
+        return std::string(bytes.begin(), bytes.end());
+    }
+    std::vector<std::string> FilesInFolder() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(FFolder.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TTempFolder FFolder;
+    Bytes FArchive;
+    std::string FEmptyTargetFor;
+    std::vector<std::string> FAskedFor, FStatuses, FProgress, FErrors;
+};
+
+TEntry Broken(TEntry entry) {
+    entry.DataCrc ^= 1;
+    return entry;
+}
+
+TEST_F(DriverTest, MissingResourceAndNoArchiveEndTheRunAtOnce) {
+    RunRegistered();
+    EXPECT_EQ(ExtractResult, 2);
+    Run(Bytes(100, 'x'));
+    EXPECT_EQ(ExtractResult, 9);
+    EXPECT_TRUE(FAskedFor.empty());
+    EXPECT_TRUE(FStatuses.empty());
+}
+
+TEST_F(DriverTest, StoredEntriesAreWrittenStampedAndAnnounced) {
+    TEntry overlong = TestArchive::Stored("dir\\two.txt", "second");
+    overlong.Packed.insert(overlong.Packed.end(), {'!', '!'});  // more packed than unpacked
+    TBuilder archive;
+    archive.Start(0, 6).File(TestArchive::Stored("one.txt", "first")).File(overlong);
+    Run(archive.Result());
+    EXPECT_EQ(ExtractResult, 0);
+    EXPECT_EQ(Contents("one.txt"), "first");
+    EXPECT_EQ(Contents("two.txt"), "second");
+    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"one.txt", "two.txt"}));
+    EXPECT_EQ(FStatuses, (std::vector<std::string>{"extracting " + FFolder.File("one.txt"),
+                                                   "extracting " + FFolder.File("two.txt")}));
+    EXPECT_EQ(FProgress, (std::vector<std::string>{"0/5", "0/6"}));  // stored: the first call only
+    for (const char* name : {"one.txt", "two.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(LocalWriteTime(FFolder.File(name)), (std::vector<int>{1997, 10, 1, 1, 0, 0}));
+    }
+}
+
+TEST_F(DriverTest, FailuresCostOnlyTheirEntryAndTheLastOneWins) {
+    TEntry refused = TestArchive::Stored("refused.txt", "v21");
+    refused.NeededVersion = 21;
+    TEntry folder = TestArchive::Stored("folder", "");
+    folder.Attributes = 0x10;
+    TEntry modeBits = TestArchive::Stored("unix-mode.txt", "data that is no header at all");
+    modeBits.Attributes = 0x81B4 | 0x08;  // a Unix mode whose bits include 0x08
+    TBuilder archive;
+    archive.Start()
+        .File(refused)
+        .File(TestArchive::Stored("after-refused.txt", "ok1"))
+        .File(folder)
+        .File(modeBits)
+        .File(Broken(TestArchive::Stored("broken.txt", "altered")))
+        .File(TestArchive::Stored("after-broken.txt", "ok2"))
+        .File(TestArchive::Stored("no-target.txt", "skipped"))
+        .File(TestArchive::Stored("last.txt", "ok3"));
+    FEmptyTargetFor = "no-target.txt";
+    Run(archive.Result());
+    EXPECT_EQ(ExtractResult, 11);  // code 1, then 3, then 11: the last failure stays
+    EXPECT_EQ(FAskedFor, (std::vector<std::string>{
+                             "refused.txt", "after-refused.txt", "folder", "unix-mode.txt",
+                             "broken.txt", "after-broken.txt", "no-target.txt", "last.txt"}));
+    EXPECT_EQ(FilesInFolder(),
+              (std::vector<std::string>{"after-broken.txt", "after-refused.txt", "last.txt"}));
+    EXPECT_EQ(FStatuses.size(), 4u);  // after-refused, broken, after-broken, last
+    EXPECT_EQ(Contents("last.txt"), "ok3");
+}
+
+TEST_F(DriverTest, ResultIsNeverSetBackToZero) {
+    ExtractResult = 3;
+    TBuilder archive;
+    archive.Start().File(TestArchive::Stored("fine.txt", "fine"));
+    Run(archive.Result());
+    EXPECT_EQ(ExtractResult, 3);
+    EXPECT_EQ(Contents("fine.txt"), "fine");
+}
+
+TEST_F(DriverTest, AnUndecodableOldVersionIsPassedOverWithoutALeftover) {
+    TEntry old = TestArchive::Stored("old.txt", "lz data of an older format");
+    old.NeededVersion = 15;
+    old.PackMethod = 0x33;
+    TEntry oldStored = TestArchive::Stored("old-stored.txt", "stored is the same in every version");
+    oldStored.NeededVersion = 13;
+    TBuilder archive;
+    archive.Start().File(old).File(oldStored).File(TestArchive::Stored("next.txt", "next"));
+    Run(archive.Result());
+    EXPECT_EQ(ExtractResult, 1);
+    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"next.txt", "old-stored.txt"}));
+}
+
+TEST_F(DriverTest, AFailedReplacementKeepsTheExistingFile) {
+    ASSERT_TRUE(WriteWholeFile(FFolder.File("keep.txt"), {'o', 'l', 'd'}));
+    ASSERT_TRUE(WriteWholeFile(FFolder.File("replace.txt"), {'o', 'l', 'd'}));
+    TBuilder archive;
+    archive.Start()
+        .File(Broken(TestArchive::Stored("keep.txt", "new but damaged")))
+        .File(TestArchive::Stored("replace.txt", "new"));
+    Run(archive.Result());
+    EXPECT_EQ(ExtractResult, 3);
+    EXPECT_EQ(Contents("keep.txt"), "old");
+    EXPECT_EQ(Contents("replace.txt"), "new");
+    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"keep.txt", "replace.txt"}));
+}
+
+TEST_F(DriverTest, AnUnwritableTargetIsCode11) {
+    OnGetTargetPath = [this](const std::string& name, std::string& target) {
+        target = FFolder.File("missing-folder/" + name);
+    };
+    TBuilder archive;
+    archive.Start().File(TestArchive::Stored("a.txt", "a"));
+    Run(archive.Result());
+    EXPECT_EQ(ExtractResult, 11);
+    EXPECT_TRUE(FilesInFolder().empty());
+}
+
+TEST_F(DriverTest, ContinuedEntriesArePassedOverUnasked) {
+    TEntry continued = TestArchive::Stored("part2.txt", "tail of a split file");
+    continued.Flags |= FileContinuedFromPrevious;
+    TBuilder archive;
+    archive.Start().File(continued).File(TestArchive::Stored("whole.txt", "whole"));
+    Run(archive.Result());
+    EXPECT_EQ(ExtractResult, 0);
+    EXPECT_EQ(FAskedFor, std::vector<std::string>{"whole.txt"});
+}
+
+TEST_F(DriverTest, WithoutATargetCallbackEntriesGoBesideTheProgram) {
+    OnGetTargetPath = nullptr;
+    const std::string name = "lt-driver-beside-exe.txt";
+    TBuilder archive;
+    archive.Start().File(TestArchive::Stored("some\\folder\\" + name, "beside"));
+    Run(archive.Result());
+    const std::string written = ExeFolder() + name;
+    EXPECT_EQ(ExtractResult, 0);
+    EXPECT_EQ(ReadWholeFile(written), (std::vector<uint8_t>{'b', 'e', 's', 'i', 'd', 'e'}));
+    std::filesystem::remove(written);
+}
+
+// Archives from an independent encoder: every entry must come out byte for byte.
+struct FixtureCase {
+    const char* archive;
+    std::vector<const char*> entries;
+};
+const FixtureCase FixtureCases[] = {
+    {"c05_literals", {"all_bytes.bin"}},
+    {"c08_short_slots", {"short.bin"}},
+    {"c12_table_switches", {"switches.bin"}},
+    {"c16_mm_1ch", {"audio1ch.raw"}},
+    {"c25_solid_basic",
+     {"s1.txt", "s2_repeat_first.txt", "s3_empty.txt", "s4_one.txt", "s5_rep_start.txt",
+      "s6_switch_first.txt"}},
+};
+
+TEST_F(DriverTest, ExtractsTheIndependentFixtures) {
+    for (const FixtureCase& c : FixtureCases) {
+        SCOPED_TRACE(c.archive);
+        const std::string base = FixturePath("independent-rar20/");
+        Run(ReadWholeFile(base + c.archive + ".rar"));
+        EXPECT_EQ(ExtractResult, 0);
+        for (const char* entry : c.entries) {
+            SCOPED_TRACE(entry);
+            EXPECT_EQ(ReadWholeFile(FFolder.File(entry)),
+                      ReadWholeFile(base + "expected/" + c.archive + "/" + entry));
+        }
+    }
+    EXPECT_TRUE(FErrors.empty());
+}
+
+TEST_F(DriverTest, ASolidEntryThatIsNotWrittenStillFeedsTheDecoder) {
+    const std::string base = FixturePath("independent-rar20/");
+    FEmptyTargetFor = "s2_repeat_first.txt";
+    Run(ReadWholeFile(base + "c25_solid_basic.rar"));
+    EXPECT_EQ(ExtractResult, 11);
+    EXPECT_FALSE(FileExists(FFolder.File("s2_repeat_first.txt")));
+    for (const char* entry : {"s1.txt", "s4_one.txt", "s5_rep_start.txt", "s6_switch_first.txt"}) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(ReadWholeFile(FFolder.File(entry)),
+                  ReadWholeFile(base + "expected/c25_solid_basic/" + entry));
+    }
+    EXPECT_NE(std::find(FStatuses.begin(), FStatuses.end(), "skipped s2_repeat_first.txt"),
+              FStatuses.end());
+}
+
+TEST_F(DriverTest, DamagedCompressedDataIsCaughtByTheChecksum) {
+    Bytes archive = ReadWholeFile(FixturePath("independent-rar20/c12_table_switches.rar"));
+    ASSERT_GT(archive.size(), 400u);
+    for (size_t at : {size_t{120}, archive.size() / 2, archive.size() - 3}) {
+        SCOPED_TRACE(at);
+        Bytes damaged = archive;
+        damaged[at] ^= 0x55;
+        ExtractResult = 0;
+        Run(damaged);
+        EXPECT_EQ(ExtractResult, 3);
+        EXPECT_TRUE(FilesInFolder().empty());
+    }
+}
+
+}  // namespace
