@@ -61,7 +61,8 @@ bool BuildArchive(const std::vector<TPackEntry>& entries,
                   const TPackOptions& options,
                   std::vector<uint8_t>& archive,
                   std::string& error,
-                  const TPackProgress& progress) {
+                  const TPackProgress& progress,
+                  TEncodeStats* stats) {
     assert(options.Level >= MinLevel && options.Level <= MaxLevel);
     uint64_t total = 0;
     for (const TPackEntry& entry : entries) {
@@ -128,5 +129,7 @@ bool BuildArchive(const std::vector<TPackEntry>& entries,
         if (progress)
             progress(done, total);
     }
+    if (stats)
+        *stats = encoder.Stats();
     return true;
 }

@@ -36,9 +36,11 @@ constexpr size_t MaxNameLength = 0xFFFF - 32;
 constexpr uint64_t MaxArchiveSize = 0x7FFFFFFF;
 
 // The whole archive in `archive`; false with a reason in `error` when the entries cannot be
-// stored (an empty or too long name, an entry or archive of 2 GiB or more).
+// stored (an empty or too long name, an entry or archive of 2 GiB or more). `stats`, when
+// given, receives what the encoder sent.
 bool BuildArchive(const std::vector<TPackEntry>& entries,
                   const TPackOptions& options,
                   std::vector<uint8_t>& archive,
                   std::string& error,
-                  const TPackProgress& progress = {});
+                  const TPackProgress& progress = {},
+                  TEncodeStats* stats = nullptr);

@@ -118,6 +118,12 @@ void TRar20Encoder::WriteHeader(TBitWriter& out,
                                 const uint8_t* lengths,
                                 int32_t size) {
     WriteTableHeader(out, plan);
+    ++FStats.TableHeaders;
+    FStats.RelativeHeaders += plan.Delta ? 1 : 0;
+    for (const TPreCodeItem& item : plan.Items) {
+        if (item.Symbol >= 16)
+            ++FStats.PreCodeRuns[item.Symbol - 16];
+    }
     std::copy(lengths, lengths + size, FPreviousLengths.begin());
     FPreviousSize = size;
 }
@@ -231,7 +237,10 @@ void TRar20Encoder::EncodeBlock(TBitWriter& out, uint32_t start, uint32_t end) {
             WriteHeader(out, plan, audio.Lengths.data(), size);
             FAudioLengths = audio.Lengths;
             FMode = TMode::Audio;
+        } else {
+            ++FStats.BlocksKeepingTables;
         }
+        FStats.AudioBytes[audio.ChannelCount] += end - start;
         std::vector<std::vector<uint16_t>> codes;
         for (int32_t channel = 0; channel < audio.ChannelCount; ++channel) {
             codes.push_back(AssignCanonicalCodes(
@@ -252,10 +261,16 @@ void TRar20Encoder::EncodeBlock(TBitWriter& out, uint32_t start, uint32_t end) {
         WriteHeader(out, lzPlan, lengths.data(), Rar20::LzTableSize);
         FLzLengths = lengths;
         FMode = TMode::Lz;
+    } else {
+        ++FStats.BlocksKeepingTables;
     }
     const TLzCodeWriter writer(FLzLengths);
-    for (const TLzToken& token : tokens)
+    for (const TLzToken& token : tokens) {
         writer.WriteToken(out, token);
+        ++FStats.Tokens[static_cast<int32_t>(token.Kind)];
+        if (token.Kind == TTokenKind::Recent)
+            ++FStats.RecentTokens[token.Value];
+    }
     FLzState = lzState;
     FPrices = PricesFromLengths(FLzLengths);
     FHavePrices = true;

@@ -31,6 +31,17 @@ struct TEncoderSettings {
 };
 TEncoderSettings SettingsForLevel(int32_t level);
 
+// What the encoder sent, for tests and figures.
+struct TEncodeStats {
+    uint64_t Tokens[5] = {};        // by TTokenKind
+    uint64_t RecentTokens[4] = {};  // by which latest distance
+    uint64_t AudioBytes[5] = {};    // by channel count, 1..4
+    uint32_t TableHeaders = 0;      // every header, the first of each fresh entry included
+    uint32_t RelativeHeaders = 0;   // headers sent as additions to the previous lengths
+    uint32_t PreCodeRuns[3] = {};   // pre-code symbols 16, 17, 18 in all headers
+    uint32_t BlocksKeepingTables = 0;
+};
+
 // Bytes of input per block. A multiple of 12, so that blocks keep the byte rotation of every
 // channel count (1..4) aligned with the data.
 constexpr uint32_t BlockSize = 12 * 8192;
@@ -48,6 +59,8 @@ public:
                                      size_t size,
                                      bool continueSolid,
                                      const std::function<void(uint64_t)>& progress = {});
+    // Totals over every entry encoded so far.
+    const TEncodeStats& Stats() const { return FStats; }
 
 private:
     enum class TMode { None, Lz, Audio };  // what the decoder's current tables are
@@ -88,4 +101,5 @@ private:
     // only the first FPreviousSize of them are known to match.
     std::vector<uint8_t> FPreviousLengths;
     int32_t FPreviousSize = 0;
+    TEncodeStats FStats;
 };
