@@ -11,6 +11,8 @@
 #include "Commands.h"
 #include "SourceFile.h"
 
+using namespace Packer;
+
 #ifdef _WIN32
 #include <io.h>
 #define LT_ISATTY _isatty

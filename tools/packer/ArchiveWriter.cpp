@@ -4,6 +4,8 @@
 
 #include "Crc32.h"
 
+namespace Packer {
+
 namespace {
 
 constexpr uint8_t BlockTypeMain = 0x73;
@@ -133,3 +135,5 @@ bool BuildArchive(const std::vector<TPackEntry>& entries,
         *stats = encoder.Stats();
     return true;
 }
+
+}  // namespace Packer

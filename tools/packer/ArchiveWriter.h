@@ -9,6 +9,8 @@
 
 #include "Rar20Encoder.h"
 
+namespace Packer {
+
 struct TPackEntry {
     std::string Name;  // as stored: the reader takes it byte for byte
     std::vector<uint8_t> Data;
@@ -44,3 +46,5 @@ bool BuildArchive(const std::vector<TPackEntry>& entries,
                   std::string& error,
                   const TPackProgress& progress = {},
                   TEncodeStats* stats = nullptr);
+
+}  // namespace Packer

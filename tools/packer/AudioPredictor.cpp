@@ -5,6 +5,8 @@
 
 #include "Rar20Format.h"
 
+namespace Packer {
+
 void TAudioState::SetChannelCount(int32_t count) {
     assert(count >= 1 && count <= Rar20::MaxChannels);
     ChannelCount = count;
@@ -58,3 +60,5 @@ uint8_t TAudioState::EncodeByte(uint8_t byte) {
     CurrentChannel = (CurrentChannel + 1) % ChannelCount;
     return delta;
 }
+
+}  // namespace Packer

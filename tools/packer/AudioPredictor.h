@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace Packer {
+
 struct TChannelState {
     std::array<int32_t, 5> Weights{};
     std::array<int32_t, 4> Deltas{};
@@ -27,3 +29,5 @@ struct TAudioState {
     // The delta symbol for `byte` on the current channel; advances the state past it.
     uint8_t EncodeByte(uint8_t byte);
 };
+
+}  // namespace Packer

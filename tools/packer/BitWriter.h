@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace Packer {
+
 class TBitWriter {
 public:
     // The low `count` bits of `value`, highest first; count 0..25.
@@ -41,3 +43,5 @@ private:
     uint32_t FAccumulator = 0;
     int32_t FPending = 0;  // bits in FAccumulator not yet in FBytes, 0..7 between calls
 };
+
+}  // namespace Packer

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace Packer {
+
 namespace {
 
 constexpr std::array<uint32_t, 256> MakeCrcTable() {
@@ -24,3 +26,5 @@ uint32_t ContinueCrc32(uint32_t crc, const uint8_t* data, size_t count) {
         crc = CrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return crc;
 }
+
+}  // namespace Packer

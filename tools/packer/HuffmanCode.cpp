@@ -6,6 +6,8 @@
 
 #include "Rar20Format.h"
 
+namespace Packer {
+
 namespace {
 
 // One item of a package-merge list: a leaf, or the package of two neighbouring items of the
@@ -121,3 +123,5 @@ uint64_t CodedBits(const uint32_t* frequencies, const uint8_t* lengths, int32_t 
     }
     return bits;
 }
+
+}  // namespace Packer

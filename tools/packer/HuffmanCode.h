@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace Packer {
+
 // Optimal code lengths for `frequencies` with no code longer than `maxLength` (package-merge).
 // Symbols of frequency 0 get length 0; a lone used symbol gets length 1, since the decoder
 // needs at least one bit per symbol.
@@ -17,3 +19,5 @@ std::vector<uint16_t> AssignCanonicalCodes(const uint8_t* lengths, int32_t count
 
 // Bits that `frequencies` cost with `lengths`; symbols without a code must not occur.
 uint64_t CodedBits(const uint32_t* frequencies, const uint8_t* lengths, int32_t count);
+
+}  // namespace Packer

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <limits>
 
+namespace Packer {
+
 namespace {
 
 // Positions searched before the path found so far is fixed. Longer finds a few more bytes on
@@ -206,3 +208,5 @@ std::vector<TLzToken> TLzParser::Parse(const uint8_t* history,
     }
     return tokens;
 }
+
+}  // namespace Packer

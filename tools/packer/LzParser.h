@@ -10,6 +10,8 @@
 #include "LzTokens.h"
 #include "MatchFinder.h"
 
+namespace Packer {
+
 class TLzParser {
 public:
     explicit TLzParser(uint32_t niceLength);
@@ -40,3 +42,5 @@ private:
     std::vector<TMatch> FMatches;
     std::vector<TNode> FNodes;
 };
+
+}  // namespace Packer

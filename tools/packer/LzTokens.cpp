@@ -5,6 +5,8 @@
 
 #include "HuffmanCode.h"
 
+namespace Packer {
+
 namespace {
 
 constexpr int32_t DistOffset = Rar20::MainSymbols;
@@ -185,3 +187,5 @@ void TLzCodeWriter::WriteToken(TBitWriter& out, const TLzToken& token) const {
     }
     out.WriteBits(s.Extra2, static_cast<int32_t>(s.Extra2Bits));
 }
+
+}  // namespace Packer

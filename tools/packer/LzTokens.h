@@ -9,6 +9,8 @@
 #include "BitWriter.h"
 #include "Rar20Format.h"
 
+namespace Packer {
+
 enum class TTokenKind : uint8_t {
     Literal,     // main symbol = the byte
     RepeatLast,  // 256: the last match again, same length and distance
@@ -83,3 +85,5 @@ private:
     TLzLengths FLengths;
     std::vector<uint16_t> FCodes;  // the three tables' codes, side by side like the lengths
 };
+
+}  // namespace Packer

@@ -7,6 +7,8 @@
 
 #include "Rar20Format.h"
 
+namespace Packer {
+
 namespace {
 
 constexpr int32_t Hash3Bits = 15;
@@ -140,3 +142,5 @@ void TMatchFinder::FindMatches(const uint8_t* history,
     }
     Skip(history, historySize, pos);
 }
+
+}  // namespace Packer

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace Packer {
+
 struct TMatch {
     uint32_t Length;
     uint32_t Distance;
@@ -45,3 +47,5 @@ private:
 
 // Length of the common prefix of a and b, at most `limit`.
 uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit);
+
+}  // namespace Packer

@@ -5,6 +5,8 @@
 
 #include "HuffmanCode.h"
 
+namespace Packer {
+
 namespace {
 
 struct TAudioCodes {
@@ -275,3 +277,5 @@ void TRar20Encoder::EncodeBlock(TBitWriter& out, uint32_t start, uint32_t end) {
     FPrices = PricesFromLengths(FLzLengths);
     FHavePrices = true;
 }
+
+}  // namespace Packer

@@ -19,6 +19,8 @@
 #include "MatchFinder.h"
 #include "TableHeader.h"
 
+namespace Packer {
+
 // Effort of the encoder: 1 fastest .. 5 smallest. The archive's method byte is 0x30 + level.
 constexpr int32_t MinLevel = 1;
 constexpr int32_t MaxLevel = 5;
@@ -103,3 +105,5 @@ private:
     int32_t FPreviousSize = 0;
     TEncodeStats FStats;
 };
+
+}  // namespace Packer

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+namespace Packer {
+
 namespace Rar20 {
 
 int32_t LengthSlotOf(uint32_t value) {
@@ -26,3 +28,5 @@ int32_t ShortSlotOf(uint32_t distance) {
 }
 
 }  // namespace Rar20
+
+}  // namespace Packer

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace Packer {
+
 namespace Rar20 {
 
 constexpr int32_t WindowSize = 0x100000;
@@ -82,3 +84,5 @@ constexpr uint32_t MaxMatchLength = 260;
 constexpr uint32_t MaxShortDistance = 256;
 
 }  // namespace Rar20
+
+}  // namespace Packer

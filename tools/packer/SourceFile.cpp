@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace Packer {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -96,3 +98,5 @@ bool ReadSourceFile(const std::string& path, TPackEntry& entry, std::string& err
     entry.Name = EntryNameFor(path);
     return true;
 }
+
+}  // namespace Packer

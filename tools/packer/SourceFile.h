@@ -8,6 +8,8 @@
 
 #include "ArchiveWriter.h"
 
+namespace Packer {
+
 // DOS date (high word) and time (low word) of a moment, in local time; moments before 1980,
 // which DOS cannot express, become 1 January 1980.
 uint32_t DosTimeOf(std::time_t moment);
@@ -19,3 +21,5 @@ std::string EntryNameFor(const std::string& path);
 // Fills `entry` from the file at `path`, named by EntryNameFor; false with a reason in `error`
 // when the file cannot be read or is not a regular file.
 bool ReadSourceFile(const std::string& path, TPackEntry& entry, std::string& error);
+
+}  // namespace Packer

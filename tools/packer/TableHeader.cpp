@@ -5,6 +5,8 @@
 
 #include "HuffmanCode.h"
 
+namespace Packer {
+
 namespace {
 
 constexpr uint8_t PreRepeat = 16;      // 3..6 copies of the length before
@@ -139,3 +141,5 @@ void WriteTableHeader(TBitWriter& out, const TTableHeaderPlan& plan) {
     assert(out.BitCount() - start == plan.Bits);
     (void)start;
 }
+
+}  // namespace Packer

@@ -10,6 +10,8 @@
 #include "BitWriter.h"
 #include "Rar20Format.h"
 
+namespace Packer {
+
 struct TPreCodeItem {
     uint8_t Symbol;  // 0..15 a length (or addition), 16 repeat, 17 and 18 zero runs
     uint8_t Extra;   // the run's extra-bit value
@@ -34,3 +36,5 @@ TTableHeaderPlan PlanTableHeader(bool multimedia,
                                  const uint8_t* previous);
 
 void WriteTableHeader(TBitWriter& out, const TTableHeaderPlan& plan);
+
+}  // namespace Packer
