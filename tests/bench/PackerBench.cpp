@@ -158,7 +158,8 @@ std::vector<TInputSet> GatherInputs() {
 }
 
 struct TFigures {
-    uint64_t Input = 0, Ours = 0, OursSolid = 0, Gzip = 0, Xz = 0, GzipJoined = 0, XzJoined = 0;
+    uint64_t Input = 0, Ours = 0, Archive = 0, OursSolid = 0, Gzip = 0, Xz = 0, GzipJoined = 0,
+             XzJoined = 0;
     double Seconds = 0;
 };
 
@@ -173,12 +174,13 @@ int main(int argc, char** argv) {
     const fs::path scratch = fs::temp_directory_path() / "lt-packer-bench";
     fs::create_directories(scratch);
     std::printf(
-        "level %d; sizes in bytes. ours: non-solid archive (headers included), against\n"
-        "gzip -9 / xz -9 of each file; solid: one solid archive, against gzip -9 / xz -9\n"
-        "of all files joined.\n\n",
+        "level %d; sizes in bytes. ours: packed data of a non-solid archive (the whole\n"
+        "archive, headers and names included, in brackets), against gzip -9 -n / xz -9 of\n"
+        "each file (their own headers included); solid: packed data of one solid archive,\n"
+        "against gzip -9 -n / xz -9 of all files joined. MB/s: packing the non-solid one.\n\n",
         level);
-    std::printf("%-9s %5s %10s | %10s %10s %10s | %10s %10s %10s | %7s\n", "input", "files",
-                "bytes", "ours", "gzip -9", "xz -9", "solid", "gzip -9", "xz -9", "MB/s");
+    std::printf("%-9s %5s %9s | %9s %11s %9s %9s | %9s %9s %9s | %6s\n", "input", "files", "bytes",
+                "ours", "(archive)", "gzip -9", "xz -9", "solid", "gzip -9", "xz -9", "MB/s");
     for (const TInputSet& set : GatherInputs()) {
         TFigures f;
         Bytes joined;
@@ -205,17 +207,19 @@ int main(int argc, char** argv) {
             return 1;
         }
         f.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        f.Ours = archive.size();
+        // Marker and main header, then a 32-byte header and the name per entry.
+        uint64_t headers = 7 + 13;
+        for (const Packer::TPackEntry& file : set.Files)
+            headers += 32 + file.Name.size();
+        f.Archive = archive.size();
+        f.Ours = archive.size() - headers;
         options.Solid = true;
         Packer::BuildArchive(set.Files, options, archive, error);
-        f.OursSolid = archive.size();
-        std::printf("%-9s %5zu %10llu | %10llu %10llu %10llu | %10llu %10llu %10llu | %7.2f\n",
-                    set.Name.c_str(), set.Files.size(), static_cast<unsigned long long>(f.Input),
-                    static_cast<unsigned long long>(f.Ours),
-                    static_cast<unsigned long long>(f.Gzip), static_cast<unsigned long long>(f.Xz),
-                    static_cast<unsigned long long>(f.OursSolid),
-                    static_cast<unsigned long long>(f.GzipJoined),
-                    static_cast<unsigned long long>(f.XzJoined),
+        f.OursSolid = archive.size() - headers;
+        auto n = [](uint64_t value) { return static_cast<unsigned long long>(value); };
+        std::printf("%-9s %5zu %9llu | %9llu (%9llu) %9llu %9llu | %9llu %9llu %9llu | %6.2f\n",
+                    set.Name.c_str(), set.Files.size(), n(f.Input), n(f.Ours), n(f.Archive),
+                    n(f.Gzip), n(f.Xz), n(f.OursSolid), n(f.GzipJoined), n(f.XzJoined),
                     f.Seconds > 0 ? f.Input / 1e6 / f.Seconds : 0.0);
     }
     fs::remove_all(scratch);
