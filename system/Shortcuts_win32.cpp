@@ -1,0 +1,111 @@
+#include "Shortcuts_win32.h"
+
+#include <objidl.h>
+#include <shlobj.h>
+
+namespace {
+
+constexpr char ShellFoldersKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr char CurrentVersionKey[] = "Software\\Microsoft\\Windows\\CurrentVersion";
+constexpr int LinkPathChars = 260;
+
+class TReadKey {  // one registry key opened for reading, closed exactly once
+public:
+    TReadKey(HKEY root, const char* name) {
+        if (RegOpenKeyExA(root, name, 0, KEY_READ, &FKey) != ERROR_SUCCESS)
+            FKey = nullptr;
+    }
+    ~TReadKey() {
+        if (FKey)
+            RegCloseKey(FKey);
+    }
+    TReadKey(const TReadKey&) = delete;
+    TReadKey& operator=(const TReadKey&) = delete;
+    HKEY Get() const { return FKey; }
+
+private:
+    HKEY FKey = nullptr;
+};
+
+template <class T>
+class TComPtr {  // one COM interface, released exactly once
+public:
+    TComPtr() = default;
+    ~TComPtr() {
+        if (FPointer)
+            FPointer->Release();
+    }
+    TComPtr(const TComPtr&) = delete;
+    TComPtr& operator=(const TComPtr&) = delete;
+    T* operator->() const { return FPointer; }
+    void** Receive() { return reinterpret_cast<void**>(&FPointer); }
+
+private:
+    T* FPointer = nullptr;
+};
+
+}  // namespace
+
+std::string ReadStringValue(HKEY key, const char* name) {
+    char buffer[261];
+    DWORD size = sizeof(buffer);
+    DWORD type = 0;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ)
+        return std::string();
+    // The stored text need not end in a zero within the buffer.
+    return std::string(buffer, strnlen(buffer, size < sizeof(buffer) ? size : sizeof(buffer)));
+}
+
+std::string GetProgramsFolder() {
+    if (LOBYTE(LOWORD(GetVersion())) < 4)
+        return std::string();
+    {
+        TReadKey common(HKEY_LOCAL_MACHINE, ShellFoldersKey);
+        if (common.Get()) {
+            std::string folder = ReadStringValue(common.Get(), "Common Programs");
+            if (!folder.empty())
+                return folder;
+        }
+    }
+    TReadKey user(HKEY_CURRENT_USER, ShellFoldersKey);
+    if (!user.Get())
+        return std::string();
+    return ReadStringValue(user.Get(), "Programs");
+}
+
+std::string GetProgramFilesFolder() {
+    TReadKey key(HKEY_LOCAL_MACHINE, CurrentVersionKey);
+    if (!key.Get())
+        return std::string();
+    return ReadStringValue(key.Get(), "ProgramFilesDir");
+}
+
+HRESULT CreateShellLink(const std::string& target,
+                        const std::string& linkPath,
+                        const std::string& description,
+                        const std::string& arguments,
+                        const std::string& iconFile) {
+    WCHAR widePath[LinkPathChars];
+    TComPtr<IShellLinkA> link;
+    HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_IShellLinkA, link.Receive());
+    if (FAILED(result))
+        return result;
+    TComPtr<IPersistFile> file;
+    result = link->QueryInterface(IID_IPersistFile, file.Receive());
+    if (FAILED(result))
+        return result;
+    link->SetPath(target.c_str());
+    link->SetDescription(description.c_str());
+    if (!arguments.empty())
+        link->SetArguments(arguments.c_str());
+    if (!iconFile.empty())
+        link->SetIconLocation(iconFile.c_str(), 0);
+    // A path that does not fit would be saved under a cut-off name: write no link instead.
+    if (MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, widePath, LinkPathChars) == 0)
+        return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+    return file->Save(widePath, TRUE);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Runs the decoder on packed bytes held in memory, the way the driver calls it: sets the
+// per-entry state, decodes into a 1 MB window, and hands back what was written.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "ArchiveReader.h"
+#include "ExtractContext.h"
+#include "LzDecoder.h"
+#include "support/MemoryStream.h"
+
+struct TDecodeResult {
+    std::vector<uint8_t> Bytes;
+    uint32_t Crc = 0;  // the complemented OutputCrc: the standard CRC-32 of what was written
+    std::vector<int32_t> WriteSizes;
+    int32_t PackedLeft = 0;  // packed bytes the decoder did not read
+};
+
+class TDecoderHarness {
+public:
+    TDecoderHarness() : FWindow(WindowSize) {
+        BuildCrcTable();
+        ArchiveFormat = FormatRar20;
+        WorkBuffer = FWindow.data();
+    }
+    ~TDecoderHarness() {
+        WorkBuffer = nullptr;
+        PackedSource = nullptr;
+        UnpackedSink = nullptr;
+        OnProgress = nullptr;
+    }
+    TDecoderHarness(const TDecoderHarness&) = delete;
+    TDecoderHarness& operator=(const TDecoderHarness&) = delete;
+
+    // Decodes one entry whose packed data is `packed`; `stored` copies it instead.
+    TDecodeResult Run(const std::vector<uint8_t>& packed,
+                      int32_t unpackedSize,
+                      bool solid = false,
+                      bool stored = false) {
+        TMemoryStream source(packed);
+        TMemoryStream sink;
+        FileHeader.UnpackedSize = unpackedSize;
+        FileHeader.PackedSize = static_cast<int32_t>(packed.size());
+        PackedSource = &source;
+        UnpackedSink = &sink;
+        PackedLeft = static_cast<int32_t>(packed.size());
+        UnpackedLeft = unpackedSize;
+        OutputCrc = 0xFFFFFFFF;
+        SkipOutputCrc = false;
+        DiscardOutput = false;
+        if (stored)
+            CopyStored();
+        else
+            DecodeEntry(FWindow.data(), solid);
+        PackedSource = nullptr;
+        UnpackedSink = nullptr;
+        return {sink.Data(), ~OutputCrc, sink.WriteSizes(), PackedLeft};
+    }
+
+    uint8_t* Window() { return FWindow.data(); }
+
+private:
+    std::vector<uint8_t> FWindow;
+};
+
+// Equal bytes, or the first difference (vectors of a megabyte are not printed whole).
+inline ::testing::AssertionResult SameBytes(const std::vector<uint8_t>& actual,
+                                            const std::vector<uint8_t>& expected) {
+    size_t common = actual.size() < expected.size() ? actual.size() : expected.size();
+    for (size_t i = 0; i < common; i++) {
+        if (actual[i] != expected[i])
+            return ::testing::AssertionFailure()
+                   << "first difference at byte " << i << ": " << int(actual[i]) << " instead of "
+                   << int(expected[i]);
+    }
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure()
+               << actual.size() << " bytes instead of " << expected.size();
+    return ::testing::AssertionSuccess();
+}
