@@ -1,6 +1,7 @@
 #include "ArchiveWriter.h"
 
 #include <cassert>
+#include <span>
 
 #include "Crc32.h"
 
@@ -97,29 +98,44 @@ bool BuildArchive(const std::vector<TPackEntry>& entries,
     Put32(archive, 0);
     SealHeader(archive, mainStart);
 
-    TRar20Encoder encoder(options.Level, solid ? total : 0);
-    uint64_t done = 0;
+    // All entries are packed first, so that a solid archive's small entries can share tables.
+    TRar20Encoder encoder(options.Level);
+    std::vector<std::vector<uint8_t>> packed(entries.size());
+    if (!options.StoreOnly) {
+        if (solid) {
+            std::vector<std::span<const uint8_t>> data;
+            for (const TPackEntry& entry : entries)
+                data.emplace_back(entry.Data);
+            packed = encoder.EncodeSolidEntries(data, [&](uint64_t done) {
+                if (progress)
+                    progress(done, total);
+            });
+        } else {
+            uint64_t done = 0;
+            for (size_t index = 0; index < entries.size(); ++index) {
+                packed[index] = encoder.EncodeEntry(entries[index].Data, [&](uint64_t entryDone) {
+                    if (progress)
+                        progress(done + entryDone, total);
+                });
+                done += entries[index].Data.size();
+            }
+        }
+    }
     for (size_t index = 0; index < entries.size(); ++index) {
         const TPackEntry& entry = entries[index];
         uint8_t method = PackMethodStored;
         uint16_t flags = FileHasData;
-        std::vector<uint8_t> packed;
         if (!options.StoreOnly) {
-            const bool continueSolid = solid && index > 0;
-            packed = encoder.EncodeEntry(entry.Data.data(), entry.Data.size(), continueSolid,
-                                         [&](uint64_t entryDone) {
-                                             if (progress)
-                                                 progress(done + entryDone, total);
-                                         });
             method = static_cast<uint8_t>(PackMethodStored + options.Level);
-            if (continueSolid)
+            if (solid && index > 0)
                 flags |= FileContinuesSolid;
             // A solid entry must be decoded to keep the decoder in step, so it stays packed
             // even when that does not pay.
-            if (!solid && packed.size() >= entry.Data.size())
+            if (!solid && packed[index].size() >= entry.Data.size())
                 method = PackMethodStored;
         }
-        const std::vector<uint8_t>& stored = method == PackMethodStored ? entry.Data : packed;
+        const std::vector<uint8_t>& stored =
+            method == PackMethodStored ? entry.Data : packed[index];
         PutFileHeader(archive, entry, flags, method, stored.size());
         archive.insert(archive.end(), stored.begin(), stored.end());
         if (archive.size() > MaxArchiveSize) {
@@ -127,10 +143,9 @@ bool BuildArchive(const std::vector<TPackEntry>& entries,
             archive.clear();
             return false;
         }
-        done += entry.Data.size();
-        if (progress)
-            progress(done, total);
     }
+    if (progress)
+        progress(total, total);
     if (stats)
         *stats = encoder.Stats();
     return true;

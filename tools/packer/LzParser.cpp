@@ -67,45 +67,52 @@ void TLzParser::CollectMatches(TMatchFinder& finder,
                                uint32_t historySize,
                                uint32_t start,
                                uint32_t end) {
-    assert(start <= end && end <= historySize);
-    FStart = start;
-    FEnd = end;
-    FMatchBegin.assign(end - start + 1, 0);
-    FMatches.clear();
+    assert(FStart <= start && start <= end && end <= FEnd && end <= historySize);
     uint32_t pos = start;
     while (pos < end) {
-        FMatchBegin[pos - start] = static_cast<uint32_t>(FMatches.size());
+        FMatchBegin[pos - FStart] = static_cast<uint32_t>(FMatches.size());
         const uint32_t maxLength = std::min(Rar20::MaxMatchLength, end - pos);
         finder.FindMatches(history, historySize, pos, maxLength, FMatches);
         uint32_t longest = 0;
-        if (FMatches.size() > FMatchBegin[pos - start])
+        if (FMatches.size() > FMatchBegin[pos - FStart])
             longest = UsableLength(FMatches.back());
         ++pos;
         // Inside a match this long the search would find nothing better: the parse takes it
         // whole (see Parse), so the finder only enters those positions.
         if (longest >= FNiceLength) {
             for (const uint32_t skipEnd = pos - 1 + longest; pos < skipEnd; ++pos) {
-                FMatchBegin[pos - start] = static_cast<uint32_t>(FMatches.size());
+                FMatchBegin[pos - FStart] = static_cast<uint32_t>(FMatches.size());
                 finder.Skip(history, historySize, pos);
             }
         }
     }
-    FMatchBegin[end - start] = static_cast<uint32_t>(FMatches.size());
+    FMatchBegin[end - FStart] = static_cast<uint32_t>(FMatches.size());
+}
+
+void TLzParser::BeginBlock(uint32_t start, uint32_t end) {
+    assert(start <= end);
+    FStart = start;
+    FEnd = end;
+    FMatchBegin.assign(end - start + 1, 0);
+    FMatches.clear();
 }
 
 std::vector<TLzToken> TLzParser::Parse(const uint8_t* history,
+                                       uint32_t start,
+                                       uint32_t end,
                                        TLzHistory& state,
                                        const TLzPrices& prices) {
+    assert(FStart <= start && start <= end && end <= FEnd);
     const TEdgePrices edge = MakeEdgePrices(prices);
     std::vector<TLzToken> tokens;
-    uint32_t pos = FStart;
-    while (pos < FEnd) {
-        const uint32_t reach = std::min<uint32_t>(FEnd - pos, SearchSpan + Rar20::MaxMatchLength);
+    uint32_t pos = start;
+    while (pos < end) {
+        const uint32_t reach = std::min<uint32_t>(end - pos, SearchSpan + Rar20::MaxMatchLength);
         for (uint32_t j = 1; j <= reach; ++j)
             FNodes[j].Cost = NoCost;
         FNodes[0].Cost = 0;
         FNodes[0].State = state;
-        uint32_t last = std::min(FEnd - pos, SearchSpan);
+        uint32_t last = std::min(end - pos, SearchSpan);
 
         auto relax = [&](uint32_t from, uint32_t to, uint32_t cost, const TLzToken& token) {
             TNode& node = FNodes[to];
@@ -123,7 +130,7 @@ std::vector<TLzToken> TLzParser::Parse(const uint8_t* history,
             assert(node.Cost != NoCost);
             const uint32_t p = pos + i;
             const uint8_t* here = history + p;
-            const uint32_t maxLength = std::min(Rar20::MaxMatchLength, FEnd - p);
+            const uint32_t maxLength = std::min(Rar20::MaxMatchLength, end - p);
             const TMatch* matches = FMatches.data() + FMatchBegin[p - FStart];
             const TMatch* matchesEnd = FMatches.data() + FMatchBegin[p - FStart + 1];
 

@@ -16,16 +16,22 @@ class TLzParser {
 public:
     explicit TLzParser(uint32_t niceLength);
 
-    // Runs the finder over [start, end) once; every Parse of the block reuses the result.
-    // Matches never run past `end`.
+    // Starts the cache of a block [start, end), which CollectMatches fills range by range.
+    void BeginBlock(uint32_t start, uint32_t end);
+    // Runs the finder over [start, end), the next range of the block, once; every Parse of
+    // the range reuses the result. Matches never run past `end`.
     void CollectMatches(TMatchFinder& finder,
                         const uint8_t* history,
                         uint32_t historySize,
                         uint32_t start,
                         uint32_t end);
-    // The cheapest tokens for the collected block, starting from `state`, which ends as the
+    // The cheapest tokens for a collected range, starting from `state`, which ends as the
     // history after the last token.
-    std::vector<TLzToken> Parse(const uint8_t* history, TLzHistory& state, const TLzPrices& prices);
+    std::vector<TLzToken> Parse(const uint8_t* history,
+                                uint32_t start,
+                                uint32_t end,
+                                TLzHistory& state,
+                                const TLzPrices& prices);
 
 private:
     struct TNode {

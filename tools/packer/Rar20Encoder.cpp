@@ -28,13 +28,10 @@ TEncoderSettings SettingsForLevel(int32_t level) {
     return Levels[level - 1];
 }
 
-TRar20Encoder::TRar20Encoder(int32_t level, uint64_t expectedSize)
+TRar20Encoder::TRar20Encoder(int32_t level)
     : FSettings(SettingsForLevel(level)),
-      FExpectedSize(expectedSize),
       FParser(FSettings.NiceLength),
-      FPreviousLengths(Rar20::MaxTableSize, 0) {
-    Reset(expectedSize);
-}
+      FPreviousLengths(Rar20::MaxTableSize, 0) {}
 
 void TRar20Encoder::Reset(uint64_t expectedSize) {
     FHistory.clear();
@@ -50,40 +47,69 @@ void TRar20Encoder::Reset(uint64_t expectedSize) {
     FPreviousSize = 0;
 }
 
-std::vector<uint8_t> TRar20Encoder::EncodeEntry(const uint8_t* data,
-                                                size_t size,
-                                                bool continueSolid,
+std::vector<uint8_t> TRar20Encoder::EncodeEntry(std::span<const uint8_t> data,
                                                 const std::function<void(uint64_t)>& progress) {
-    if (!continueSolid)
-        Reset(std::max<uint64_t>(FExpectedSize, size));
-    assert(FHistory.size() + size < (uint64_t{1} << 31));
-    const uint32_t start = static_cast<uint32_t>(FHistory.size());
-    FHistory.insert(FHistory.end(), data, data + size);
-    const uint32_t end = static_cast<uint32_t>(FHistory.size());
+    return std::move(EncodeSolidEntries({data}, progress)[0]);
+}
 
-    TBitWriter out;
-    if (size == 0) {
-        // A fresh decoder reads a table header even for an empty entry; a solid one reads
-        // nothing. Tables with only the switch symbol let the next solid entry replace them.
-        if (FMode == TMode::None) {
-            TLzLengths lengths{};
-            lengths[Rar20::SymbolNewTable] = 1;
-            const TTableHeaderPlan plan =
-                PlanTableHeader(false, 1, lengths.data(), Rar20::LzTableSize, nullptr);
-            WriteHeader(out, plan, lengths.data(), Rar20::LzTableSize);
-            FMode = TMode::Lz;
-            FLzLengths = lengths;
-        }
-        return out.TakeBytes();
+std::vector<std::vector<uint8_t>> TRar20Encoder::EncodeSolidEntries(
+    const std::vector<std::span<const uint8_t>>& entries,
+    const std::function<void(uint64_t)>& progress) {
+    uint64_t total = 0;
+    for (const std::span<const uint8_t>& entry : entries)
+        total += entry.size();
+    assert(total < (uint64_t{1} << 31));
+    Reset(total);
+    std::vector<uint32_t> starts;
+    for (const std::span<const uint8_t>& entry : entries) {
+        starts.push_back(static_cast<uint32_t>(FHistory.size()));
+        FHistory.insert(FHistory.end(), entry.begin(), entry.end());
     }
-    for (uint32_t blockStart = start; blockStart < end;) {
-        const uint32_t blockEnd = std::min(end, blockStart + BlockSize);
-        EncodeBlock(out, blockStart, blockEnd);
-        blockStart = blockEnd;
+    std::vector<TBitWriter> outs(entries.size());
+    if (entries.empty())
+        return {};
+
+    if (entries[0].empty()) {
+        // A fresh decoder reads a table header even for an empty entry. Tables with only the
+        // switch symbol let the next entry replace them.
+        TLzLengths lengths{};
+        lengths[Rar20::SymbolNewTable] = 1;
+        const TTableHeaderPlan plan =
+            PlanTableHeader(false, 1, lengths.data(), Rar20::LzTableSize, nullptr);
+        WriteHeader(outs[0], plan, lengths.data(), Rar20::LzTableSize);
+        FMode = TMode::Lz;
+        FLzLengths = lengths;
+    }
+    std::vector<TSegment> segments;
+    uint32_t blockBytes = 0;
+    auto flush = [&]() {
+        if (segments.empty())
+            return;
+        EncodeBlock(outs, segments);
         if (progress)
-            progress(blockEnd - start);
+            progress(segments.back().End);
+        segments.clear();
+        blockBytes = 0;
+    };
+    for (size_t index = 0; index < entries.size(); ++index) {
+        const uint32_t end = starts[index] + static_cast<uint32_t>(entries[index].size());
+        if (entries[index].size() >= MinOwnBlock)
+            flush();
+        for (uint32_t start = starts[index]; start < end;) {
+            const uint32_t segmentEnd = std::min(end, start + (BlockSize - blockBytes));
+            segments.push_back({index, start, segmentEnd});
+            blockBytes += segmentEnd - start;
+            start = segmentEnd;
+            if (blockBytes == BlockSize)
+                flush();
+        }
     }
-    return out.TakeBytes();
+    flush();
+
+    std::vector<std::vector<uint8_t>> packed;
+    for (TBitWriter& out : outs)
+        packed.push_back(out.TakeBytes());
+    return packed;
 }
 
 const uint8_t* TRar20Encoder::PreviousLengthsFor(int32_t tableSize) const {
@@ -177,15 +203,22 @@ TRar20Encoder::TAudioChoice TRar20Encoder::PriceAudio(uint32_t start,
     return choice;
 }
 
-void TRar20Encoder::EncodeBlock(TBitWriter& out, uint32_t start, uint32_t end) {
+void TRar20Encoder::EncodeBlock(std::vector<TBitWriter>& outs,
+                                const std::vector<TSegment>& segments) {
+    assert(!segments.empty());
     const uint8_t* history = FHistory.data();
     const uint32_t historySize = static_cast<uint32_t>(FHistory.size());
+    const uint32_t start = segments.front().Start;
+    const uint32_t end = segments.back().End;
+    TBitWriter& first = outs[segments.front().Entry];
 
     // LZ: parse, count, build codes, and parse again priced with them. The rounds need not
     // shrink the output every time, so the smallest one is kept.
-    FParser.CollectMatches(*FFinder, history, historySize, start, end);
+    FParser.BeginBlock(start, end);
+    for (const TSegment& segment : segments)
+        FParser.CollectMatches(*FFinder, history, historySize, segment.Start, segment.End);
     TLzPrices prices = FHavePrices ? FPrices : InitialPrices();
-    std::vector<TLzToken> tokens;
+    std::vector<std::vector<TLzToken>> tokens;  // by segment
     TLzFrequencies frequencies;
     TLzLengths lengths{};
     TLzHistory lzState;
@@ -194,12 +227,16 @@ void TRar20Encoder::EncodeBlock(TBitWriter& out, uint32_t start, uint32_t end) {
     uint64_t lzNewBits = UINT64_MAX;
     for (int32_t pass = 0; pass < FSettings.Passes; ++pass) {
         TLzHistory passState = FLzState;
-        std::vector<TLzToken> passTokens = FParser.Parse(history, passState, prices);
+        std::vector<std::vector<TLzToken>> passTokens;
         TLzFrequencies passFrequencies;
         uint64_t passExtraBits = 0;
-        for (const TLzToken& token : passTokens) {
-            CountToken(token, passFrequencies);
-            passExtraBits += ExtraBitsOf(token);
+        for (const TSegment& segment : segments) {
+            passTokens.push_back(
+                FParser.Parse(history, segment.Start, segment.End, passState, prices));
+            for (const TLzToken& token : passTokens.back()) {
+                CountToken(token, passFrequencies);
+                passExtraBits += ExtraBitsOf(token);
+            }
         }
         const TLzLengths passLengths = BuildLzLengths(passFrequencies);
         TTableHeaderPlan passPlan =
@@ -231,12 +268,12 @@ void TRar20Encoder::EncodeBlock(TBitWriter& out, uint32_t start, uint32_t end) {
 
     if (audio.Bits < std::min(lzNewBits, lzKeepBits)) {
         if (!audio.KeepTables) {
-            WriteSwitchSymbol(out);
+            WriteSwitchSymbol(first);
             FAudio.SetChannelCount(audio.ChannelCount);
             const int32_t size = audio.ChannelCount * Rar20::AudioSymbols;
             const TTableHeaderPlan plan = PlanTableHeader(
                 true, audio.ChannelCount, audio.Lengths.data(), size, PreviousLengthsFor(size));
-            WriteHeader(out, plan, audio.Lengths.data(), size);
+            WriteHeader(first, plan, audio.Lengths.data(), size);
             FAudioLengths = audio.Lengths;
             FMode = TMode::Audio;
         } else {
@@ -248,30 +285,36 @@ void TRar20Encoder::EncodeBlock(TBitWriter& out, uint32_t start, uint32_t end) {
             codes.push_back(AssignCanonicalCodes(
                 FAudioLengths.data() + channel * Rar20::AudioSymbols, Rar20::AudioSymbols));
         }
-        for (uint32_t pos = start; pos < end; ++pos) {
-            const int32_t channel = FAudio.CurrentChannel;
-            const uint8_t delta = FAudio.EncodeByte(history[pos]);
-            const uint8_t length = FAudioLengths[channel * Rar20::AudioSymbols + delta];
-            assert(length != 0);
-            out.WriteBits(codes[channel][delta], length);
+        for (const TSegment& segment : segments) {
+            TBitWriter& out = outs[segment.Entry];
+            for (uint32_t pos = segment.Start; pos < segment.End; ++pos) {
+                const int32_t channel = FAudio.CurrentChannel;
+                const uint8_t delta = FAudio.EncodeByte(history[pos]);
+                const uint8_t length = FAudioLengths[channel * Rar20::AudioSymbols + delta];
+                assert(length != 0);
+                out.WriteBits(codes[channel][delta], length);
+            }
         }
         return;
     }
 
     if (lzNewBits <= lzKeepBits) {
-        WriteSwitchSymbol(out);
-        WriteHeader(out, lzPlan, lengths.data(), Rar20::LzTableSize);
+        WriteSwitchSymbol(first);
+        WriteHeader(first, lzPlan, lengths.data(), Rar20::LzTableSize);
         FLzLengths = lengths;
         FMode = TMode::Lz;
     } else {
         ++FStats.BlocksKeepingTables;
     }
     const TLzCodeWriter writer(FLzLengths);
-    for (const TLzToken& token : tokens) {
-        writer.WriteToken(out, token);
-        ++FStats.Tokens[static_cast<int32_t>(token.Kind)];
-        if (token.Kind == TTokenKind::Recent)
-            ++FStats.RecentTokens[token.Value];
+    for (size_t index = 0; index < segments.size(); ++index) {
+        TBitWriter& out = outs[segments[index].Entry];
+        for (const TLzToken& token : tokens[index]) {
+            writer.WriteToken(out, token);
+            ++FStats.Tokens[static_cast<int32_t>(token.Kind)];
+            if (token.Kind == TTokenKind::Recent)
+                ++FStats.RecentTokens[token.Value];
+        }
     }
     FLzState = lzState;
     FPrices = PricesFromLengths(FLzLengths);

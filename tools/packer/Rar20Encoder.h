@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "AudioPredictor.h"
@@ -47,20 +48,24 @@ struct TEncodeStats {
 // Bytes of input per block. A multiple of 12, so that blocks keep the byte rotation of every
 // channel count (1..4) aligned with the data.
 constexpr uint32_t BlockSize = 12 * 8192;
+// In a solid archive an entry at least this long starts a block of its own, with tables made
+// for it; smaller entries in a row share blocks and tables.
+constexpr uint32_t MinOwnBlock = 16384;
 
 class TRar20Encoder {
 public:
-    // expectedSize: the bytes all entries through this encoder will add up to (a hint for the
-    // match finder's tables).
-    TRar20Encoder(int32_t level, uint64_t expectedSize);
+    explicit TRar20Encoder(int32_t level);
 
-    // Packed data of one entry. `continueSolid` keeps the decoder state of the entry before
-    // (the entry carries the solid flag); otherwise the decoder starts afresh. `progress` gets
-    // the bytes of this entry done so far.
-    std::vector<uint8_t> EncodeEntry(const uint8_t* data,
-                                     size_t size,
-                                     bool continueSolid,
+    // Packed data of one entry for a decoder that starts afresh. `progress` gets the bytes
+    // done so far.
+    std::vector<uint8_t> EncodeEntry(std::span<const uint8_t> data,
                                      const std::function<void(uint64_t)>& progress = {});
+    // Packed data of each entry of a solid archive: the first starts a fresh decoder, each
+    // later one continues the decoder state the one before left. Small entries share blocks,
+    // so their tables are sent once for all of them. `progress` gets the bytes done so far.
+    std::vector<std::vector<uint8_t>> EncodeSolidEntries(
+        const std::vector<std::span<const uint8_t>>& entries,
+        const std::function<void(uint64_t)>& progress = {});
     // Totals over every entry encoded so far.
     const TEncodeStats& Stats() const { return FStats; }
 
@@ -74,8 +79,17 @@ private:
         std::vector<uint8_t> Lengths;  // ChannelCount * 257
     };
 
+    // A stretch of one entry inside a block; a block's segments are contiguous in FHistory.
+    struct TSegment {
+        size_t Entry;
+        uint32_t Start;
+        uint32_t End;
+    };
+
     void Reset(uint64_t expectedSize);
-    void EncodeBlock(TBitWriter& out, uint32_t start, uint32_t end);
+    // Sends one block into the writers of the entries its segments belong to: a new table
+    // header (if any) at the start of the first segment, then each segment's symbols.
+    void EncodeBlock(std::vector<TBitWriter>& outs, const std::vector<TSegment>& segments);
     TAudioChoice PriceAudio(uint32_t start, uint32_t end, int32_t channelCount) const;
     const uint8_t* PreviousLengthsFor(int32_t tableSize) const;
     uint32_t SwitchSymbolBits() const;
@@ -87,7 +101,6 @@ private:
                      int32_t size);
 
     TEncoderSettings FSettings;
-    uint64_t FExpectedSize;
     std::vector<uint8_t> FHistory;  // every byte the decoder has produced since its reset
     std::unique_ptr<TMatchFinder> FFinder;
     TLzParser FParser;

@@ -160,6 +160,18 @@ TEST(PackerRoundTrip, SolidArchive) {
     EXPECT_LT(packed.Archive.size(), text.size() / 2 + 40000);
 }
 
+// Many small files in a solid archive: one table header serves them all, where separate
+// tables would cost more than the files' own text.
+TEST(PackerRoundTrip, SmallSolidEntriesShareTables) {
+    std::vector<TPackEntry> entries;
+    for (uint32_t i = 0; i < 12; ++i)
+        entries.push_back(Entry("small" + std::to_string(i) + ".txt", TextLike(300 + i, 30 + i)));
+    TPackOptions options;
+    options.Solid = true;
+    const TEncodeStats stats = ExpectRoundTrip(entries, options);
+    EXPECT_EQ(stats.TableHeaders, 1u);
+}
+
 TEST(PackerRoundTrip, EveryLevelAndStored) {
     const std::vector<TPackEntry> entries = {Entry("a.txt", TextLike(50000, 20)),
                                              Entry("b.bin", Records(20000, 21)),
