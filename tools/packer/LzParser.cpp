@@ -134,13 +134,27 @@ std::vector<TLzToken> TLzParser::Parse(const uint8_t* history,
             const TMatch* matches = FMatches.data() + FMatchBegin[p - FStart];
             const TMatch* matchesEnd = FMatches.data() + FMatchBegin[p - FStart + 1];
 
-            // A match of nice length is taken as it is: the path ends there for this round.
+            // A match of nice length is taken as it is, in its cheapest form: the path ends
+            // there for this round. In long runs it is the same match again and again, which
+            // the repeat-last symbol sends in a bit or two.
             if (matches != matchesEnd && UsableLength(*(matchesEnd - 1)) >= FNiceLength) {
-                const TMatch& longest = *(matchesEnd - 1);
-                const uint32_t length = UsableLength(longest);
-                const TLzToken token{TTokenKind::Long, 0, static_cast<uint16_t>(length),
-                                     longest.Distance};
-                relax(i, i + length, node.Cost + PriceOf(token, prices), token);
+                const uint32_t distance = (matchesEnd - 1)->Distance;
+                const uint32_t length = UsableLength(*(matchesEnd - 1));
+                const uint16_t length16 = static_cast<uint16_t>(length);
+                const TLzToken asLong{TTokenKind::Long, 0, length16, distance};
+                relax(i, i + length, node.Cost + PriceOf(asLong, prices), asLong);
+                const TLzHistory& h = node.State;
+                if (h.Recent[0] == distance && h.LastLength == length) {
+                    relax(i, i + length, node.Cost + edge.RepeatLast,
+                          {TTokenKind::RepeatLast, 0, length16, distance});
+                }
+                for (uint8_t k = 0; k < 4; ++k) {
+                    if (h.Recent[k] == distance && length >= Rar20::MinRecentLength(distance) &&
+                        length <= Rar20::MaxRecentLength(distance)) {
+                        const TLzToken asRecent{TTokenKind::Recent, k, length16, distance};
+                        relax(i, i + length, node.Cost + PriceOf(asRecent, prices), asRecent);
+                    }
+                }
                 last = i + length;
                 break;
             }

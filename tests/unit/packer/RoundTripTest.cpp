@@ -74,16 +74,21 @@ TEST(PackerRoundTrip, SizesAroundTheWindow) {
     }
 }
 
-// A text repeated from more than half a window back: matches far enough to get the longer
-// lengths of far distances, and to use the top distance slots.
+// A text repeated from far back: matches that get the longer lengths of far distances and use
+// the top distance slots, up to the farthest distance there is, the whole window.
 TEST(PackerRoundTrip, MatchesAcrossTheWholeWindow) {
-    const Bytes head = TextLike(40000, 6);
-    Bytes data = head;
-    const Bytes filler = RandomBytes(Window - 50000, 7);
-    data.insert(data.end(), filler.begin(), filler.end());
-    data.insert(data.end(), head.begin(), head.end());
-    const TEncodeStats stats = ExpectRoundTrip({Entry("far.bin", data)}, {});
-    EXPECT_GT(Count(stats, TTokenKind::Long), 0u);
+    for (size_t distance : {Window - 10000, Window}) {
+        SCOPED_TRACE(distance);
+        const Bytes head = TextLike(4000, 6);
+        Bytes data = head;
+        const Bytes filler = RandomBytes(distance - head.size(), 7);
+        data.insert(data.end(), filler.begin(), filler.end());
+        const size_t withoutRepeat = Pack({Entry("far.bin", data)}, {}).Archive.size();
+        data.insert(data.end(), head.begin(), head.end());
+        // The repeated text costs next to nothing: it went out as matches at that distance.
+        EXPECT_LT(Pack({Entry("far.bin", data)}, {}).Archive.size(), withoutRepeat + 100);
+        ExpectRoundTrip({Entry("far.bin", data)}, {});
+    }
 }
 
 TEST(PackerRoundTrip, EverySymbolKind) {
@@ -104,6 +109,15 @@ TEST(PackerRoundTrip, EverySymbolKind) {
         SCOPED_TRACE(run);
         EXPECT_GT(stats.PreCodeRuns[run], 0u);
     }
+}
+
+// A long run is the same longest match over and over: after the first, each is one
+// repeat-last symbol.
+TEST(PackerRoundTrip, LongRunsRepeatTheLastMatch) {
+    const Bytes zeros(600000, 0);
+    const TEncodeStats stats = ExpectRoundTrip({Entry("zeros.bin", zeros)}, {});
+    EXPECT_GT(Count(stats, TTokenKind::RepeatLast), zeros.size() / Packer::Rar20::MaxMatchLength);
+    EXPECT_LT(Count(stats, TTokenKind::Long), 10u);
 }
 
 // Text, random bytes and text again, block by block: the statistics change, so new tables
