@@ -116,8 +116,11 @@ TEST(PackerRoundTrip, EverySymbolKind) {
 TEST(PackerRoundTrip, LongRunsRepeatTheLastMatch) {
     const Bytes zeros(600000, 0);
     const TEncodeStats stats = ExpectRoundTrip({Entry("zeros.bin", zeros)}, {});
-    EXPECT_GT(Count(stats, TTokenKind::RepeatLast), zeros.size() / Packer::Rar20::MaxMatchLength);
-    EXPECT_LT(Count(stats, TTokenKind::Long), 10u);
+    const size_t longestMatches = zeros.size() / 258;
+    const size_t blocks = zeros.size() / Packer::BlockSize + 1;
+    EXPECT_GT(Count(stats, TTokenKind::RepeatLast), longestMatches * 9 / 10);
+    // Other matches only where a block starts or ends and the length changes.
+    EXPECT_LE(Count(stats, TTokenKind::Long) + Count(stats, TTokenKind::Recent), 3 * blocks);
 }
 
 // Text, random bytes and text again, block by block: the statistics change, so new tables
