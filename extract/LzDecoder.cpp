@@ -51,10 +51,11 @@ constexpr uint8_t DistanceExtra[DistSymbols] = {
 constexpr uint8_t ShortDistBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
 constexpr uint8_t ShortDistExtra[8] = {2, 2, 3, 4, 5, 6, 6, 6};
 
-// Farther matches are sent one or more bytes shorter than they are.
-constexpr uint32_t LongerFrom1 = 0x101;  // matches at a recent distance only
-constexpr uint32_t LongerFrom2 = 0x2000;
-constexpr uint32_t LongerFrom3 = 0x40000;
+// Far matches are sent shorter than they are: each of these distances that a match reaches
+// adds 1 to its length (the first one only for matches at a recent distance).
+constexpr uint32_t RecentLongerFrom = 0x101;
+constexpr uint32_t LongerFrom = 0x2000;
+constexpr uint32_t LongerStillFrom = 0x40000;
 
 // The input buffer is refilled by position, never by bit count: 32 bytes are carried over to
 // the front, which always holds every unread bit because a refill happens only once the
@@ -114,12 +115,13 @@ void WriteWindowPart(uint32_t from, uint32_t count) {
         WriteUnpacked(SlideWindow + from, static_cast<int32_t>(count));
 }
 
-// Room left ahead of WindowPos is low (or nothing is unwritten: then the subtraction wraps).
+// Little room is left ahead of WindowPos before bytes not yet written out. With nothing left
+// to write, FlushedPos equals WindowPos and the subtraction wraps to a large value.
 bool WindowNearlyFull() {
     return ((FlushedPos - WindowPos) & WindowMask) - 1 < FlushMargin - 1;
 }
 
-// Reads a table header's run of `count` equal lengths into lengths[i..], cut at tableSize.
+// Writes a table header's run of `count` equal lengths from lengths[i], cut at tableSize.
 void FillLengthRun(uint8_t* lengths, int32_t& i, int32_t tableSize, uint32_t count, uint8_t value) {
     for (; count > 0 && i < tableSize; count--, i++)
         lengths[i] = value;
@@ -144,9 +146,9 @@ void DecodeLzStep() {
         uint32_t slot = DecodeSymbol(DistTable);
         assert(slot < DistSymbols);
         MatchDistance = DistanceBase[slot] + 1 + ReadBits(DistanceExtra[slot]);
-        if (MatchDistance >= LongerFrom3)
+        if (MatchDistance >= LongerStillFrom)
             MatchLength++;
-        if (MatchDistance >= LongerFrom2)
+        if (MatchDistance >= LongerFrom)
             MatchLength++;
         CopyMatch();
         return;
@@ -164,11 +166,11 @@ void DecodeLzStep() {
     if (symbol < FirstShortMatch) {
         MatchDistance = RecentDistances[(RecentIndex - (symbol - RepeatLastMatch)) & 3];
         ReadMatchLength(DecodeSymbol(RepeatTable), 2);
-        if (MatchDistance >= LongerFrom3)
+        if (MatchDistance >= LongerStillFrom)
             MatchLength++;
-        if (MatchDistance >= LongerFrom2)
+        if (MatchDistance >= LongerFrom)
             MatchLength++;
-        if (MatchDistance >= LongerFrom1)
+        if (MatchDistance >= RecentLongerFrom)
             MatchLength++;
         CopyMatch();
         return;
@@ -408,7 +410,7 @@ void CopyMatch() {
 
     // Byte by byte, so that a distance shorter than the length repeats the last bytes.
     uint32_t from = (WindowPos - MatchDistance) & WindowMask;
-    if (from + count <= WindowSize && WindowPos + count <= WindowSize) {
+    if (from + count <= WindowSize && WindowPos + count <= WindowSize) {  // neither wraps
         uint8_t* out = SlideWindow + WindowPos;
         const uint8_t* in = SlideWindow + from;
         for (uint32_t i = 0; i < count; i++)

@@ -1,11 +1,28 @@
 #!/usr/bin/env bash
-# The main job, run by './build.sh run' after the build: for now, the archive tool (which runs
-# the same reader, decoder and driver as setup.exe) lists, tests and extracts a sample archive.
+# The main job: runs the setup program under Wine, in a fresh prefix of its own.
+# - With a display (DISPLAY set), the wizard opens there and waits for you.
+# - Without one, an Xvfb stands in: the driver walks the wizard's first pages and saves a
+#   picture of each, whose paths are printed at the end.
+# Runs the x86_64 build of setup.exe: the 32-bit release cannot run on these machines.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-ltarc=build/native/tools/ltarc/ltarc
-sample=tests/fixtures/independent-rar20/c25_solid_basic.rar
-"$ltarc" list "$sample"
-"$ltarc" test "$sample"
-"$ltarc" extract "$sample" build/main-job-output
-ls -l build/main-job-output
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$top/build/win64
+runner=$top/tests/e2e/run-in-desktop.sh
+desk_cpl=$build/tests/e2e/desk.cpl
+setup=$build/app/setup.exe
+
+for file in "$setup" "$desk_cpl" "$build/tests/e2e/lt_e2e_driver.exe"; do
+    [ -f "$file" ] || { echo "missing $file: run ./build.sh build first" >&2; exit 1; }
+done
+
+if [ -n "${DISPLAY:-}" ]; then
+    echo "Lunar Tapestry Setup on display $DISPLAY (a window of Wine's virtual desktop)"
+    LT_USE_DISPLAY=1 bash "$runner" "$build" main-job "$desk_cpl" "$setup"
+else
+    echo "No display: walking the wizard under Xvfb"
+    bash "$runner" "$build" main-job "$desk_cpl" \
+        --input "$top/tests/e2e/scenarios/back-next.steps" \
+        "$build/tests/e2e/lt_e2e_driver.exe" "$setup" @RUN@
+    echo "Pictures of the pages:"
+    ls "$build"/e2e/runs/main-job/*.png
+fi

@@ -1,0 +1,74 @@
+#include "RunWizard.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "InstallSession.h"
+#include "LicencePage.h"
+#include "WizardFrame.h"
+#include "resource.h"
+
+namespace {
+
+// Rich Edit 1.0, which registers the "RICHEDIT" class that the licence page's template names.
+// Held until the wizard and the launch are over. A missing library is not reported: the
+// wizard runs regardless, and the licence page gets whatever the system makes of a control
+// whose class nobody registered.
+class TRichEditLibrary {
+public:
+    TRichEditLibrary() {
+        // A missing DLL must not raise the system's "file not found" box.
+        const UINT previousMode = SetErrorMode(SEM_NOOPENFILEERRORBOX);
+        FModule = LoadLibraryA("RICHED32.DLL");
+        SetErrorMode(previousMode);
+    }
+    ~TRichEditLibrary() {
+        if (FModule)
+            FreeLibrary(FModule);
+    }
+    TRichEditLibrary(const TRichEditLibrary&) = delete;  // a copy would free twice
+    TRichEditLibrary& operator=(const TRichEditLibrary&) = delete;
+
+private:
+    HMODULE FModule = nullptr;
+};
+
+}  // namespace
+
+std::string ScreenSaverInstallerCommand(const std::string& screenSaverPath) {
+    return "rundll32.exe desk.cpl,InstallScreenSaver " + screenSaverPath;
+}
+
+bool LaunchScreenSaverInstaller(const std::string& screenSaverPath) {
+    char windowsFolder[MAX_PATH] = {};
+    GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder));
+
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    // CreateProcessA may write into the command line, so it gets a buffer of its own.
+    const std::string command = ScreenSaverInstallerCommand(screenSaverPath);
+    std::vector<char> commandLine(command.begin(), command.end());
+    commandLine.push_back('\0');
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                        nullptr, windowsFolder, &startup, &process))
+        return false;
+    // Not waited for: the installer's own dialog outlives the setup.
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+void RunWizard(HWND hostWindow) {
+    const TRichEditLibrary richEdit;
+    InitCommonControls();
+    // Located before the sheet exists; a missing licence only leaves the control empty.
+    LoadLicenceResource(MAKEINTRESOURCEA(IDR_LICENCE_RTF));
+
+    RunWizardSheet(hostWindow);
+
+    SendMessageA(hostWindow, WM_CLOSE, 0, 0);
+    if (LaunchSettings)
+        LaunchScreenSaverInstaller(ScreenSaverPath);
+}  // the rich edit library is freed here, after the launch

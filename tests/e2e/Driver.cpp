@@ -1,0 +1,526 @@
+// The end-to-end driver: plays one scenario against setup.exe, running beside it in the same
+// Wine prefix and desktop. It starts the program, waits for its windows, reads their texts and
+// states, presses the wizard's buttons, answers message boxes and saves pictures of the pages,
+// and stops at the first step whose expectation is not met, saying what it saw instead.
+//
+// Usage: lt_e2e_driver SETUP_EXE RUN_FOLDER < SCENARIO
+//   SETUP_EXE   the program under test
+//   RUN_FOLDER  where pictures go; also the program's current folder
+// Exit code 0 when every step passed, 1 otherwise. The processes it started are ended when a
+// step fails; every one of them must have ended by the last step.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Scenario.h"
+#include "ScreenCapture.h"
+#include "WindowProbe.h"
+
+namespace {
+
+// How long a step waits for what it expects before it fails; generous, since a loaded machine
+// may be slow, and a passing step waits only as long as it takes.
+constexpr DWORD StepTimeLimitMs = 20000;
+constexpr DWORD PollIntervalMs = 20;
+
+[[noreturn]] void Fail(const std::string& message) {
+    throw TStepFailure{message};
+}
+
+// Polls `probe` until it reports nothing wrong; fails with its last report at the time limit.
+void Eventually(const std::function<std::string()>& probe) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const std::string problem = probe();
+        if (problem.empty())
+            return;
+        if (GetTickCount() - start > StepTimeLimitMs)
+            Fail(problem);
+        Sleep(PollIntervalMs);
+    }
+}
+
+int ParseNumber(const std::string& text) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 0);
+    if (text.empty() || *end)
+        Fail("not a number: " + Quoted(text));
+    return static_cast<int>(value);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+struct TButtonName {
+    const char* Name;
+    int Id;         // control id in the sheet
+    int PressCode;  // PSBTN_*
+};
+const TButtonName WizardButtons[] = {
+    {"back", 0x3023, PSBTN_BACK},
+    {"next", 0x3024, PSBTN_NEXT},
+    {"finish", 0x3025, PSBTN_FINISH},
+    {"cancel", IDCANCEL, PSBTN_CANCEL},
+};
+
+const TButtonName& WizardButton(const std::string& name) {
+    for (const TButtonName& button : WizardButtons)
+        if (Lower(name) == button.Name)
+            return button;
+    Fail("no wizard button named " + Quoted(name));
+}
+
+struct TBoxButton {
+    const char* Name;
+    int Id;
+};
+const TBoxButton BoxButtons[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+
+int BoxButtonId(const std::string& name) {
+    for (const TBoxButton& button : BoxButtons)
+        if (Lower(name) == button.Name)
+            return button.Id;
+    Fail("no message box button named " + Quoted(name));
+}
+
+// The message box buttons that are shown, as names in the order of BoxButtons.
+std::string ShownBoxButtons(HWND box) {
+    std::string names;
+    for (const TBoxButton& button : BoxButtons) {
+        HWND control = GetDlgItem(box, button.Id);
+        if (control && IsWindowVisible(control))
+            names += (names.empty() ? "" : " ") + std::string(button.Name);
+    }
+    return names;
+}
+
+std::string SortedWords(const std::string& text) {
+    std::istringstream words(Lower(text));
+    std::set<std::string> sorted;
+    for (std::string word; words >> word;)
+        sorted.insert(word);
+    std::string joined;
+    for (const std::string& word : sorted)
+        joined += (joined.empty() ? "" : " ") + word;
+    return joined;
+}
+
+std::string Hex(uint32_t colour) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%06X", static_cast<unsigned>(colour));
+    return text;
+}
+
+class TDriver {
+public:
+    TDriver(std::string setupPath, std::string runFolder)
+        : FSetupPath(std::move(setupPath)), FRunFolder(std::move(runFolder)) {}
+    ~TDriver() { EndProcesses(); }
+    TDriver(const TDriver&) = delete;
+    TDriver& operator=(const TDriver&) = delete;
+
+    void Play(const TStep& step) {
+        using THandler = void (TDriver::*)(const TStep&);
+        static const std::map<std::string, THandler> handlers = {
+            {"set-registry-key", &TDriver::SetRegistryKey},
+            {"start", &TDriver::Start},
+            {"wait-wizard", &TDriver::WaitWizard},
+            {"expect-page", &TDriver::ExpectPage},
+            {"expect-text", &TDriver::ExpectText},
+            {"expect-control", &TDriver::ExpectControl},
+            {"expect-buttons", &TDriver::ExpectButtons},
+            {"press", &TDriver::Press},
+            {"expect-messagebox", &TDriver::ExpectMessageBox},
+            {"answer", &TDriver::Answer},
+            {"expect-exit", &TDriver::ExpectExit},
+            {"screenshot", &TDriver::Screenshot},
+            {"expect-colour", &TDriver::ExpectColour},
+            {"expect-readonly", &TDriver::ExpectReadOnly},
+        };
+        const auto handler = handlers.find(step.Keyword);
+        if (handler == handlers.end())
+            Fail("unknown step " + Quoted(step.Keyword));
+        (this->*handler->second)(step);
+    }
+
+    // Every process the scenario started must have ended by its last step.
+    void CheckAllEnded() {
+        for (const auto& [name, process] : FProcesses)
+            if (WaitForSingleObject(process.Handle, 0) == WAIT_TIMEOUT)
+                Fail("process " + Quoted(name) + " is still running at the end of the scenario");
+    }
+
+private:
+    struct TProcess {
+        HANDLE Handle = nullptr;
+        DWORD Id = 0;
+    };
+
+    static const std::string& Field(const TStep& step, size_t index) {
+        if (index >= step.Fields.size())
+            Fail(step.Keyword + " needs " + std::to_string(index + 1) + " field(s)");
+        return step.Fields[index];
+    }
+
+    TProcess& ProcessNamed(const std::string& name) {
+        const auto found = FProcesses.find(name);
+        if (found == FProcesses.end())
+            Fail("no process named " + Quoted(name) + " was started");
+        return found->second;
+    }
+
+    HWND Wizard() const {
+        if (!FWizard || !IsWindow(FWizard))
+            Fail("no wizard is shown (wait-wizard first)");
+        return FWizard;
+    }
+
+    HWND CurrentPage() const {
+        HWND page = CurrentPageOf(Wizard());
+        if (!page)
+            Fail("the wizard does not tell its current page");
+        return page;
+    }
+
+    void EndProcesses() {
+        for (auto& [name, process] : FProcesses) {
+            if (WaitForSingleObject(process.Handle, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process.Handle, 1);
+                WaitForSingleObject(process.Handle, StepTimeLimitMs);
+            }
+            CloseHandle(process.Handle);
+        }
+        FProcesses.clear();
+    }
+
+    // set-registry-key | HKLM\path   (creates the key, as a previous installation would leave it)
+    void SetRegistryKey(const TStep& step) {
+        const std::string& path = Field(step, 0);
+        const size_t slash = path.find('\\');
+        const std::string root = path.substr(0, slash);
+        HKEY rootKey = root == "HKLM"   ? HKEY_LOCAL_MACHINE
+                       : root == "HKCU" ? HKEY_CURRENT_USER
+                                        : nullptr;
+        if (!rootKey || slash == std::string::npos)
+            Fail("registry path must start with HKLM\\ or HKCU\\: " + Quoted(path));
+        HKEY key = nullptr;
+        if (RegCreateKeyExA(rootKey, path.substr(slash + 1).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr) != ERROR_SUCCESS)
+            Fail("cannot create " + Quoted(path));
+        RegCloseKey(key);
+    }
+
+    // start | NAME   (runs the program under test as process NAME)
+    void Start(const TStep& step) {
+        const std::string& name = Field(step, 0);
+        if (FProcesses.count(name))
+            Fail("a process named " + Quoted(name) + " was already started");
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info = {};
+        std::string commandLine = "\"" + FSetupPath + "\"";
+        if (!CreateProcessA(FSetupPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                            nullptr, FRunFolder.c_str(), &startup, &info))
+            Fail("cannot start " + Quoted(FSetupPath) + ", error " +
+                 std::to_string(GetLastError()));
+        CloseHandle(info.hThread);
+        FProcesses[name] = {info.hProcess, info.dwProcessId};
+    }
+
+    // wait-wizard | NAME
+    void WaitWizard(const TStep& step) {
+        const TProcess& process = ProcessNamed(Field(step, 0));
+        Eventually([&]() -> std::string {
+            if (WaitForSingleObject(process.Handle, 0) == WAIT_OBJECT_0)
+                return "the process ended without showing the wizard";
+            if (HWND box = FindMessageBoxOf(process.Id))
+                return "a message box is shown instead of the wizard: " +
+                       Quoted(TextOf(GetDlgItem(box, 0xFFFF)));
+            FWizard = FindWizardOf(process.Id);
+            return FWizard ? "" : "no wizard appeared";
+        });
+    }
+
+    // expect-page | INDEX   (0 welcome, 1 licence, 2 destination, 3 group, 4 progress)
+    void ExpectPage(const TStep& step) {
+        const int expected = ParseNumber(Field(step, 0));
+        Eventually([&]() -> std::string {
+            const int index = CurrentPageIndexOf(Wizard());
+            return index == expected ? ""
+                                     : "the wizard shows page " + std::to_string(index) +
+                                           ", not page " + std::to_string(expected);
+        });
+    }
+
+    // expect-text | TEXT   (some control of the current page shows exactly TEXT)
+    void ExpectText(const TStep& step) {
+        const std::string& expected = Field(step, 0);
+        Eventually([&]() -> std::string {
+            std::string seen;
+            for (const TWindowInfo& child : ChildrenOf(CurrentPage())) {
+                if (child.Text == expected && child.Visible)
+                    return "";
+                if (!child.Text.empty())
+                    seen += "\n    " + Quoted(child.Text) + (child.Visible ? "" : " (hidden)");
+            }
+            return "the page shows no " + Quoted(expected) + "; its texts are:" + seen;
+        });
+    }
+
+    // expect-control | ID | is|starts|contains | TEXT
+    void ExpectControl(const TStep& step) {
+        const int id = ParseNumber(Field(step, 0));
+        const std::string how = Field(step, 1);
+        const std::string& expected = Field(step, 2);
+        if (how != "is" && how != "starts" && how != "contains")
+            Fail("expect-control compares by is, starts or contains, not " + Quoted(how));
+        Eventually([&]() -> std::string {
+            HWND control = GetDlgItem(CurrentPage(), id);
+            if (!control)
+                return "the page has no control " + std::to_string(id);
+            const std::string text = TextOf(control);
+            const bool met = how == "is"       ? text == expected
+                             : how == "starts" ? text.rfind(expected, 0) == 0
+                                               : text.find(expected) != std::string::npos;
+            return met ? ""
+                       : "control " + std::to_string(id) + " shows " + Quoted(text.substr(0, 300)) +
+                             ", which " + how + " not " + Quoted(expected);
+        });
+    }
+
+    // expect-buttons | back=enabled next=disabled finish=hidden cancel=enabled
+    void ExpectButtons(const TStep& step) {
+        std::istringstream words(Field(step, 0));
+        std::vector<std::pair<const TButtonName*, std::string>> expectations;
+        for (std::string word; words >> word;) {
+            const size_t equals = word.find('=');
+            if (equals == std::string::npos)
+                Fail("expected BUTTON=STATE, got " + Quoted(word));
+            const std::string state = word.substr(equals + 1);
+            if (state != "enabled" && state != "disabled" && state != "hidden")
+                Fail("a button is enabled, disabled or hidden, not " + Quoted(state));
+            expectations.push_back({&WizardButton(word.substr(0, equals)), state});
+        }
+        Eventually([&]() -> std::string {
+            for (const auto& [button, expected] : expectations) {
+                HWND control = GetDlgItem(Wizard(), button->Id);
+                const std::string state = !control || !IsWindowVisible(control) ? "hidden"
+                                          : IsWindowEnabled(control)            ? "enabled"
+                                                                                : "disabled";
+                if (state != expected)
+                    return std::string("the ") + button->Name + " button is " + state + ", not " +
+                           expected;
+            }
+            return "";
+        });
+    }
+
+    // press | back|next|finish|cancel   (posted: Cancel may open a modal box)
+    void Press(const TStep& step) {
+        PostMessageA(Wizard(), PSM_PRESSBUTTON, WizardButton(Field(step, 0)).PressCode, 0);
+    }
+
+    // expect-messagebox | NAME | CAPTION | TEXT | BUTTONS   (BUTTONS as shown, e.g. "yes no")
+    void ExpectMessageBox(const TStep& step) {
+        const TProcess& process = ProcessNamed(Field(step, 0));
+        const std::string& caption = Field(step, 1);
+        const std::string& text = Field(step, 2);
+        const std::string& buttons = Field(step, 3);
+        Eventually([&]() -> std::string {
+            FMessageBox = FindMessageBoxOf(process.Id);
+            if (!FMessageBox)
+                return "no message box appeared";
+            const std::string seenCaption = TextOf(FMessageBox);
+            const std::string seenText = TextOf(GetDlgItem(FMessageBox, 0xFFFF));
+            const std::string seenButtons = ShownBoxButtons(FMessageBox);
+            if (seenCaption != caption)
+                return "the message box's caption is " + Quoted(seenCaption) + ", not " +
+                       Quoted(caption);
+            if (seenText != text)
+                return "the message box says " + Quoted(seenText) + ", not " + Quoted(text);
+            if (SortedWords(seenButtons) != SortedWords(buttons))
+                return "the message box shows the buttons " + Quoted(seenButtons) + ", not " +
+                       Quoted(buttons);
+            return "";
+        });
+    }
+
+    // answer | NAME | ok|cancel|yes|no|escape   (the message box found by expect-messagebox)
+    void Answer(const TStep& step) {
+        const TProcess& process = ProcessNamed(Field(step, 0));
+        const std::string answer = Lower(Field(step, 1));
+        HWND box = FMessageBox;
+        if (!box || !IsWindow(box) || FindMessageBoxOf(process.Id) != box)
+            Fail("no message box of " + Quoted(Field(step, 0)) +
+                 " to answer (expect-messagebox first)");
+        if (answer == "escape") {
+            // As a user's key press arrives: to the focused control, whose dialog turns
+            // Escape into the Cancel command.
+            GUITHREADINFO gui = {};
+            gui.cbSize = sizeof(gui);
+            GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui);
+            HWND focus = gui.hwndFocus ? gui.hwndFocus : box;
+            PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+            PostMessageA(focus, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+        } else {
+            HWND button = GetDlgItem(box, BoxButtonId(answer));
+            if (!button || !IsWindowVisible(button))
+                Fail("the message box has no " + Quoted(answer) + " button");
+            PostMessageA(button, BM_CLICK, 0, 0);
+        }
+        Eventually([&]() -> std::string {
+            return IsWindow(box) && IsWindowVisible(box) ? "the message box did not close" : "";
+        });
+        FMessageBox = nullptr;
+    }
+
+    // expect-exit | NAME | CODE [| quietly]
+    //   quietly: the process shows no new window (no question, no wizard) before it ends
+    void ExpectExit(const TStep& step) {
+        const std::string& name = Field(step, 0);
+        const TProcess& process = ProcessNamed(name);
+        const DWORD expectedCode = static_cast<DWORD>(ParseNumber(Field(step, 1)));
+        const bool quietly = step.Fields.size() > 2 && Field(step, 2) == "quietly";
+        const std::vector<HWND> before = VisibleWindowsOf(process.Id);
+        Eventually([&]() -> std::string {
+            const bool ended = WaitForSingleObject(process.Handle, 0) == WAIT_OBJECT_0;
+            if (quietly) {
+                for (HWND window : VisibleWindowsOf(process.Id)) {
+                    if (std::find(before.begin(), before.end(), window) != before.end())
+                        continue;
+                    Fail(Quoted(name) + " showed a window before it ended: " + ClassNameOf(window) +
+                         " " + Quoted(TextOf(window)) +
+                         (FindMessageBoxOf(process.Id) == window
+                              ? " saying " + Quoted(TextOf(GetDlgItem(window, 0xFFFF)))
+                              : ""));
+                }
+            }
+            return ended ? "" : Quoted(name) + " did not end";
+        });
+        DWORD code = 0;
+        GetExitCodeProcess(process.Handle, &code);
+        if (code != expectedCode)
+            Fail(Quoted(name) + " ended with exit code " + std::to_string(code) + ", not " +
+                 std::to_string(expectedCode));
+    }
+
+    // screenshot | NAME [| screen]   (the wizard, or the whole screen with whatever boxes are
+    // open over it, into RUN_FOLDER\NAME.bmp)
+    void Screenshot(const TStep& step) {
+        SettleWizard();
+        const bool wholeScreen = step.Fields.size() > 1 && Field(step, 1) == "screen";
+        const std::string path = FRunFolder + "\\" + Field(step, 0) + ".bmp";
+        if (!SaveBitmap(CaptureWindow(wholeScreen ? GetDesktopWindow() : Wizard()), path))
+            Fail("cannot save the picture " + Quoted(path));
+    }
+
+    // expect-colour | ID | RRGGBB   (the colour that covers most of the control's inside)
+    void ExpectColour(const TStep& step) {
+        const int id = ParseNumber(Field(step, 0));
+        const uint32_t expected =
+            static_cast<uint32_t>(std::strtoul(Field(step, 1).c_str(), nullptr, 16));
+        SettleWizard();
+        Eventually([&]() -> std::string {
+            HWND control = GetDlgItem(CurrentPage(), id);
+            if (!control)
+                return "the page has no control " + std::to_string(id);
+            double share = 0;
+            const uint32_t colour = DominantColour(CaptureClientArea(control), &share);
+            return colour == expected
+                       ? ""
+                       : "control " + std::to_string(id) + " is mostly " + Hex(colour) + " (" +
+                             std::to_string(int(share * 100)) + "%), not " + Hex(expected);
+        });
+    }
+
+    // expect-readonly | ID   (read-only style, and typed characters change nothing)
+    void ExpectReadOnly(const TStep& step) {
+        const int id = ParseNumber(Field(step, 0));
+        HWND control = GetDlgItem(CurrentPage(), id);
+        if (!control)
+            Fail("the page has no control " + std::to_string(id));
+        if (!(GetWindowLongA(control, GWL_STYLE) & ES_READONLY))
+            Fail("control " + std::to_string(id) + " is not read-only");
+        const std::string before = TextOf(control);
+        // Delivered the way typed keys reach the control: a character, then a backspace.
+        for (WPARAM key : {WPARAM('Z'), WPARAM('\b')}) {
+            if (!SendWithin(control, WM_CHAR, key, 1, nullptr))
+                Fail("control " + std::to_string(id) + " does not answer");
+        }
+        const std::string after = TextOf(control);
+        if (after != before)
+            Fail("typing changed the text of control " + std::to_string(id) + " to " +
+                 Quoted(after.substr(0, 200)));
+    }
+
+    // Lets the setup finish painting: a sent message is answered once the setup's thread
+    // takes messages again, and the screen shows the painting a moment after that.
+    void SettleWizard() {
+        SendWithin(Wizard(), WM_NULL, 0, 0, nullptr);
+        Sleep(300);
+    }
+
+    std::string FSetupPath;
+    std::string FRunFolder;
+    std::map<std::string, TProcess> FProcesses;
+    HWND FWizard = nullptr;
+    HWND FMessageBox = nullptr;
+};
+
+std::string Describe(const TStep& step) {
+    std::string text = step.Keyword;
+    for (const std::string& field : step.Fields)
+        text += " | " + field;
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::printf("usage: lt_e2e_driver SETUP_EXE RUN_FOLDER < SCENARIO\n");
+        return 2;
+    }
+    const std::vector<TStep> steps = ReadScenario(std::cin);
+    if (steps.empty()) {
+        std::printf("FAIL: the scenario has no steps\n");
+        return 1;
+    }
+    TDriver driver(argv[1], argv[2]);
+    const TStep* current = nullptr;
+    try {
+        for (const TStep& step : steps) {
+            current = &step;
+            driver.Play(step);
+            std::printf("ok   line %d: %s\n", step.Line, Describe(step).c_str());
+            std::fflush(stdout);
+        }
+        current = nullptr;
+        driver.CheckAllEnded();
+    } catch (const TStepFailure& failure) {
+        if (current)
+            std::printf("FAIL line %d: %s\n     %s\n", current->Line, Describe(*current).c_str(),
+                        failure.Message.c_str());
+        else
+            std::printf("FAIL after the last step: %s\n", failure.Message.c_str());
+        return 1;
+    }
+    std::printf("PASS: %d steps\n", static_cast<int>(steps.size()));
+    return 0;
+}
