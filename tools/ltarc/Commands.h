@@ -5,3 +5,5 @@
 int RunListCommand(int argc, char** argv);
 int RunTestCommand(int argc, char** argv);
 int RunExtractCommand(int argc, char** argv);
+// ltarc pack [options] ARCHIVE FILE...
+int RunPackCommand(int argc, char** argv);

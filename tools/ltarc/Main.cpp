@@ -20,6 +20,8 @@ const TCommand Commands[] = {
      "ltarc test ARCHIVE          decode everything, check CRCs, write nothing"},
     {"extract", RunExtractCommand,
      "ltarc extract ARCHIVE DIR   files into DIR by their file-name part"},
+    {"pack", RunPackCommand,
+     "ltarc pack ARCHIVE FILE...  pack FILEs into a new archive (ltarc pack --help)"},
 };
 
 void PrintHelp(FILE* out) {

@@ -1,0 +1,227 @@
+// Compressed size of the packer against gzip -9 and xz -9 on the same inputs, and packing
+// speed. Prints a table; asserts nothing. Needs gzip and xz on the PATH.
+//
+// usage: packer_bench [LEVEL]   (default 3)
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ArchiveWriter.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+struct TInputSet {
+    std::string Name;
+    std::vector<Packer::TPackEntry> Files;
+};
+
+Bytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// Output bytes of a shell command, counted.
+uint64_t CountOutput(const std::string& command) {
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return 0;
+    uint64_t count = 0;
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        count += got;
+    pclose(pipe);
+    return count;
+}
+
+Bytes CommandOutput(const std::string& command) {
+    Bytes bytes;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return bytes;
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    pclose(pipe);
+    return bytes;
+}
+
+Packer::TPackEntry EntryOf(const std::string& name, Bytes data) {
+    Packer::TPackEntry entry;
+    entry.Name = name;
+    entry.Data = std::move(data);
+    return entry;
+}
+
+void AddFile(TInputSet& set, const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec) && !fs::is_symlink(path, ec))
+        set.Files.push_back(EntryOf(path.filename().string(), ReadFile(path)));
+}
+
+void PutLe(Bytes& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A WAV file of `seconds` of a slow chord with vibrato and a little noise.
+Bytes SynthesiseWav(int32_t channels, int32_t bitsPerSample, int32_t rate, double seconds) {
+    const int32_t frames = static_cast<int32_t>(rate * seconds);
+    const int32_t bytesPerSample = bitsPerSample / 8;
+    const uint32_t dataSize = static_cast<uint32_t>(frames * channels * bytesPerSample);
+    Bytes wav = {'R', 'I', 'F', 'F'};
+    PutLe(wav, 36 + dataSize, 4);
+    for (char c : std::string("WAVEfmt "))
+        wav.push_back(static_cast<uint8_t>(c));
+    PutLe(wav, 16, 4);
+    PutLe(wav, 1, 2);
+    PutLe(wav, static_cast<uint32_t>(channels), 2);
+    PutLe(wav, static_cast<uint32_t>(rate), 4);
+    PutLe(wav, static_cast<uint32_t>(rate * channels * bytesPerSample), 4);
+    PutLe(wav, static_cast<uint32_t>(channels * bytesPerSample), 2);
+    PutLe(wav, static_cast<uint32_t>(bitsPerSample), 2);
+    for (char c : std::string("data"))
+        wav.push_back(static_cast<uint8_t>(c));
+    PutLe(wav, dataSize, 4);
+    uint32_t noise = 12345;
+    const double pi = 3.14159265358979;
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        const double t = static_cast<double>(frame) / rate;
+        const double envelope = 0.6 + 0.4 * std::sin(2 * pi * 0.25 * t);
+        for (int32_t channel = 0; channel < channels; ++channel) {
+            const double vibrato = 1 + 0.003 * std::sin(2 * pi * 5 * t + channel);
+            double v = 0.35 * std::sin(2 * pi * 220 * vibrato * t) +
+                       0.25 * std::sin(2 * pi * 277.2 * t + channel) +
+                       0.2 * std::sin(2 * pi * 329.6 * t);
+            noise = noise * 1103515245u + 12345u;
+            v = v * envelope + (static_cast<int32_t>((noise >> 16) % 200) - 100) / 20000.0;
+            if (bitsPerSample == 16)
+                PutLe(wav, static_cast<uint16_t>(static_cast<int16_t>(v * 30000)), 2);
+            else
+                wav.push_back(static_cast<uint8_t>(128 + static_cast<int>(v * 120)));
+        }
+    }
+    return wav;
+}
+
+std::vector<TInputSet> GatherInputs() {
+    std::vector<TInputSet> sets;
+    TInputSet payload{"payload", {}};
+    for (const char* name :
+         {"Lunar Tapestry.scr", "LTRemove.exe", "Readme.txt", "Tapestry.ini", "Phases.dat"})
+        AddFile(payload, fs::path(LT_PAYLOAD_SOURCE_DIR) / name);
+    sets.push_back(std::move(payload));
+
+    TInputSet text{"text", {}};
+    std::vector<fs::path> licences;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/usr/share/common-licenses", ec))
+        licences.push_back(entry.path());
+    std::sort(licences.begin(), licences.end());
+    for (const fs::path& path : licences)
+        AddFile(text, path);
+    for (const char* page : {"bash", "gcc", "find", "tar", "git", "ls", "cmake", "wine"}) {
+        const fs::path path = fs::path("/usr/share/man/man1") / (std::string(page) + ".1.gz");
+        if (fs::exists(path, ec))
+            text.Files.push_back(EntryOf(std::string(page) + ".1",
+                                         CommandOutput("gzip -dc '" + path.string() + "'")));
+    }
+    sets.push_back(std::move(text));
+
+    TInputSet binaries{"binaries", {}};
+    for (const char* path : {"/usr/bin/bash", "/usr/bin/cmake"})
+        AddFile(binaries, path);
+    sets.push_back(std::move(binaries));
+
+    TInputSet sound{"sound", {}};
+    sound.Files.push_back(EntryOf("chord-16bit-stereo.wav", SynthesiseWav(2, 16, 44100, 6.0)));
+    sound.Files.push_back(EntryOf("chord-8bit-mono.wav", SynthesiseWav(1, 8, 22050, 6.0)));
+    sets.push_back(std::move(sound));
+    return sets;
+}
+
+struct TFigures {
+    uint64_t Input = 0, Ours = 0, Archive = 0, OursSolid = 0, Gzip = 0, Xz = 0, GzipJoined = 0,
+             XzJoined = 0;
+    double Seconds = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int32_t level = argc > 1 ? std::atoi(argv[1]) : Packer::DefaultLevel;
+    if (level < Packer::MinLevel || level > Packer::MaxLevel) {
+        std::fprintf(stderr, "usage: packer_bench [LEVEL 1..5]\n");
+        return 2;
+    }
+    const fs::path scratch = fs::temp_directory_path() / "lt-packer-bench";
+    fs::create_directories(scratch);
+    std::printf(
+        "level %d; sizes in bytes. ours: packed data of a non-solid archive (the whole\n"
+        "archive, headers and names included, in brackets), against gzip -9 -n / xz -9 of\n"
+        "each file (their own headers included); solid: packed data of one solid archive,\n"
+        "against gzip -9 -n / xz -9 of all files joined. MB/s: packing the non-solid one.\n\n",
+        level);
+    std::printf("%-9s %5s %9s | %9s %11s %9s %9s | %9s %9s %9s | %6s\n", "input", "files", "bytes",
+                "ours", "(archive)", "gzip -9", "xz -9", "solid", "gzip -9", "xz -9", "MB/s");
+    for (const TInputSet& set : GatherInputs()) {
+        TFigures f;
+        Bytes joined;
+        for (const Packer::TPackEntry& file : set.Files) {
+            f.Input += file.Data.size();
+            const fs::path path = scratch / "input";
+            WriteFile(path, file.Data);
+            f.Gzip += CountOutput("gzip -9 -n -c '" + path.string() + "'");
+            f.Xz += CountOutput("xz -9 -c '" + path.string() + "'");
+            joined.insert(joined.end(), file.Data.begin(), file.Data.end());
+        }
+        const fs::path joinedPath = scratch / "joined";
+        WriteFile(joinedPath, joined);
+        f.GzipJoined = CountOutput("gzip -9 -n -c '" + joinedPath.string() + "'");
+        f.XzJoined = CountOutput("xz -9 -c '" + joinedPath.string() + "'");
+
+        Packer::TPackOptions options;
+        options.Level = level;
+        Bytes archive;
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        if (!Packer::BuildArchive(set.Files, options, archive, error)) {
+            std::fprintf(stderr, "%s: %s\n", set.Name.c_str(), error.c_str());
+            return 1;
+        }
+        f.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Marker and main header, then a 32-byte header and the name per entry.
+        uint64_t headers = 7 + 13;
+        for (const Packer::TPackEntry& file : set.Files)
+            headers += 32 + file.Name.size();
+        f.Archive = archive.size();
+        f.Ours = archive.size() - headers;
+        options.Solid = true;
+        Packer::BuildArchive(set.Files, options, archive, error);
+        f.OursSolid = archive.size() - headers;
+        auto n = [](uint64_t value) { return static_cast<unsigned long long>(value); };
+        std::printf("%-9s %5zu %9llu | %9llu (%9llu) %9llu %9llu | %9llu %9llu %9llu | %6.2f\n",
+                    set.Name.c_str(), set.Files.size(), n(f.Input), n(f.Ours), n(f.Archive),
+                    n(f.Gzip), n(f.Xz), n(f.OursSolid), n(f.GzipJoined), n(f.XzJoined),
+                    f.Seconds > 0 ? f.Input / 1e6 / f.Seconds : 0.0);
+    }
+    fs::remove_all(scratch);
+    return 0;
+}

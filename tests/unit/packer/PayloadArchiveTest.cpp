@@ -1,0 +1,59 @@
+// The payload archive this build packed: what the installer relies on.
+#include <gtest/gtest.h>
+
+#ifdef LT_PAYLOAD_ARCHIVE_PATH
+
+#include <algorithm>
+
+#include "ArchiveReader.h"
+#include "ExtractContext.h"
+#include "PackerTestData.h"
+#include "PayloadInfo.h"
+#include "PlatformFile.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+TEST(PayloadArchive, HoldsWhatTheInstallerExpects) {
+    const std::vector<uint8_t> archive = ReadWholeFile(LT_PAYLOAD_ARCHIVE_PATH);
+    ASSERT_GT(archive.size(), 20u);
+    EXPECT_EQ(archive[0], 0x72);  // the lower-case marker
+
+    std::vector<uint8_t> resource = archive;
+    Platform::RegisterResource("#101", "ARC", resource.data(),
+                               static_cast<int32_t>(resource.size()));
+    BuildCrcTable();
+    TMyResourceStream stream;
+    ArchiveStream = &stream;
+    ASSERT_TRUE(stream.Open("#101"));
+    ASSERT_TRUE(ReadArchiveHeader());
+    EXPECT_FALSE(SolidArchive);
+    std::vector<std::string> names;
+    int64_t total = 0;
+    while (FindNextBlock(WantFileHeadersAndSubBlocks) > 0) {
+        names.push_back(EntryName);
+        total += FileHeader.UnpackedSize;
+        EXPECT_EQ(FileHeader.BlockFlags & 0x10, 0);
+        stream.Seek(NextBlockOffset, 0);
+    }
+    ArchiveStream = nullptr;
+    Platform::RegisterResource("#101", "ARC", nullptr, 0);
+
+    EXPECT_EQ(std::count_if(
+                  names.begin(), names.end(),
+                  [](const std::string& name) { return name.find(".scr") != std::string::npos; }),
+              1);
+    EXPECT_NE(std::find(names.begin(), names.end(), "LTRemove.exe"), names.end());
+    EXPECT_EQ(total, TotalUnpackedSize);
+
+    const PackerTest::TExtracted extracted = PackerTest::ExtractThroughDriver(archive, names);
+    EXPECT_EQ(extracted.Result, 0);
+    size_t extractedBytes = 0;
+    for (const auto& file : extracted.Files)
+        extractedBytes += file.size();
+    EXPECT_EQ(extractedBytes, static_cast<size_t>(TotalUnpackedSize));
+}
+
+}  // namespace
+
+#endif
