@@ -1,18 +1,97 @@
 #include "FolderPage.h"
 
+#include "FolderBrowser_win32.h"
+#include "InstallSession.h"
+#include "Paths.h"
+#include "Shortcuts_win32.h"
 #include "WizardFrame.h"
+#include "resource.h"
 
-// Answers the sheet's navigation: Back and Next enabled, Cancel confirmed. Filling the edit
-// box, Browse and the folder checks at Next are not written yet.
-INT_PTR CALLBACK FolderPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
+namespace {
+
+constexpr char ProductFolderSuffix[] = "\\Lunar tapestry";
+constexpr char BrowseTitle[] = "Select folder for Lunar Tapestry files";
+constexpr char RootFolderRefused[] =
+    "Installation to the root folder is not a good idea. Please select another path.";
+constexpr char EmptyFolderRefused[] =
+    "Please type the folder to install Lunar Tapestry into, or select it with the Browse button.";
+constexpr char NotOnFixedDisk[] =
+    "Warning: Folder path is not on local fixed disk. Setup may fail. Do you wish to continue?";
+constexpr LONG_PTR StayOnPage = -1;
+
+bool IsRootFolder(const std::string& path) {
+    return path.size() == 3 && path[1] == ':' && IsSlash(path[2]);
+}
+
+void Browse(HWND page) {
+    std::string chosen;
+    if (!BrowseForFolder(page, BrowseTitle, chosen, false, BrowseFileSystemFoldersOnly))
+        return;
+    if (!chosen.empty() && IsSlash(chosen.back()))
+        chosen.pop_back();
+    TargetFolder = chosen + ProductFolderSuffix;
+    SetDlgItemTextA(page, IDC_FOLDER_EDIT, TargetFolder.c_str());
+}
+
+// The answer to Next: 0 goes on to the group page, -1 stays.
+LONG_PTR CheckFolderAtNext(HWND page) {
+    TargetFolder = ReadDlgText(page, IDC_FOLDER_EDIT);
+    if (IsRootFolder(TargetFolder)) {
+        MessageBoxA(page, RootFolderRefused, SetupCaption, MB_OK | MB_ICONWARNING);
+        return StayOnPage;
+    }
+    // An empty box would put the files at the root of the current drive.
+    if (TargetFolder.empty()) {
+        MessageBoxA(page, EmptyFolderRefused, SetupCaption, MB_OK | MB_ICONWARNING);
+        return StayOnPage;
+    }
+    if (IsFixedDiskPath(TargetFolder))
+        return 0;
+    if (MessageBoxA(page, NotOnFixedDisk, SetupCaption, MB_YESNO | MB_ICONQUESTION) == IDNO)
+        return StayOnPage;
+    return 0;
+}
+
+}  // namespace
+
+bool IsFixedDiskPath(const std::string& path) {
+    std::string root;
+    if (path.size() >= 2 && path[1] == ':') {
+        root = path.substr(0, 2) + "\\";
+    } else {
+        char current[MAX_PATH] = {};
+        GetCurrentDirectoryA(sizeof(current), current);
+        if (current[1] != ':')
+            return false;
+        root = std::string(current, 2) + "\\";
+    }
+    return GetDriveTypeA(root.c_str()) == DRIVE_FIXED;
+}
+
+INT_PTR CALLBACK FolderPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
+        case WM_INITDIALOG: {
+            TargetFolder = GetProgramFilesFolder();
+            const std::string proposal = TargetFolder + ProductFolderSuffix;
+            SetDlgItemTextA(page, IDC_FOLDER_EDIT, proposal.c_str());
+            SetBrowseButtonIcon(page, IDC_FOLDER_BROWSE, IDI_FOLDER_BROWSE);
             return TRUE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDC_FOLDER_BROWSE)
+                Browse(page);
+            return FALSE;
         case WM_NOTIFY:
             switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
                 case PSN_SETACTIVE:
                     SetWizardButtons(page, PSWIZB_BACK | PSWIZB_NEXT);
                     return AnswerNotification(page, 0);
+                case PSN_WIZNEXT: {
+                    const LONG_PTR answer = CheckFolderAtNext(page);
+                    if (answer == 0)
+                        return FALSE;
+                    return AnswerNotification(page, answer);
+                }
                 case PSN_KILLACTIVE:
                 case PSN_RESET:
                     return AnswerNotification(page, 0);

@@ -1,6 +1,14 @@
 #pragma once
-// The destination folder page: where the product goes.
+// The destination folder page: where the product goes. Proposes the Program Files folder with
+// "\Lunar tapestry", offers Browse, and checks the choice at Next (no drive root, no empty box,
+// a warning for a folder that is not on a local fixed disk). UI thread.
 
 #include <windows.h>
 
+#include <string>
+
 INT_PTR CALLBACK FolderPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
+// True when the drive of `path` (or of the current folder, for a path without a drive letter)
+// is a local fixed disk.
+bool IsFixedDiskPath(const std::string& path);

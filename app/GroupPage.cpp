@@ -1,19 +1,84 @@
 #include "GroupPage.h"
 
-#include "WizardFrame.h"
+#include <shlobj.h>
 
-// Answers the sheet's navigation: Back and Next enabled, Cancel confirmed. The group proposal,
-// Browse, the check box and storing GroupFolder when the page is left are not written yet.
-INT_PTR CALLBACK GroupPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
+#include "FolderBrowser_win32.h"
+#include "InstallSession.h"
+#include "Paths.h"
+#include "Shortcuts_win32.h"
+#include "WizardFrame.h"
+#include "resource.h"
+
+namespace {
+
+constexpr char ProposedGroup[] = "Lunar tapestry";
+constexpr char ProductFolderSuffix[] = "\\Lunar tapestry";
+constexpr char BrowseTitle[] = "Select Program Group for Lunar Tapestry";
+
+bool StartsWithFolder(const std::string& path, const std::string& folder) {
+    return !folder.empty() && path.size() > folder.size() && IsSlash(path[folder.size()]) &&
+           CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, path.c_str(),
+                          static_cast<int>(folder.size()), folder.c_str(),
+                          static_cast<int>(folder.size())) == CSTR_EQUAL;
+}
+
+// The group as the edit box shows it: the chosen folder below the Programs folder. The dialog
+// is rooted at the user's Programs folder while ProgramsFolder may be the all-users one, so the
+// folder that really leads the path is cut off; by length only when neither does.
+std::string GroupNameOf(const std::string& groupFolder) {
+    char userPrograms[MAX_PATH] = {};
+    SHGetSpecialFolderPathA(nullptr, userPrograms, CSIDL_PROGRAMS, FALSE);
+    for (const std::string& root : {ProgramsFolder, std::string(userPrograms)}) {
+        if (StartsWithFolder(groupFolder, root))
+            return groupFolder.substr(root.size() + 1, 260);
+    }
+    const size_t dropped = ProgramsFolder.size() + 1;
+    return groupFolder.size() > dropped ? groupFolder.substr(dropped, 260) : std::string();
+}
+
+void EnableGroupControls(HWND page, bool enable) {
+    EnableWindow(GetDlgItem(page, IDC_GROUP_EDIT), enable);
+    EnableWindow(GetDlgItem(page, IDC_GROUP_BROWSE), enable);
+}
+
+void Browse(HWND page) {
+    std::string chosen;
+    if (!BrowseForFolder(page, BrowseTitle, chosen, true, BrowseFileSystemFoldersOnly))
+        return;
+    GroupFolder = chosen + ProductFolderSuffix;
+    GroupName = GroupNameOf(GroupFolder);
+    SetDlgItemTextA(page, IDC_GROUP_EDIT, GroupName.c_str());
+}
+
+}  // namespace
+
+INT_PTR CALLBACK GroupPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
+            ProgramsFolder = GetProgramsFolder();
+            CheckDlgButton(page, IDC_NO_SHORTCUTS_CHECK, BST_UNCHECKED);
+            SetDlgItemTextA(page, IDC_GROUP_EDIT, ProposedGroup);
+            SetBrowseButtonIcon(page, IDC_GROUP_BROWSE, IDI_GROUP_BROWSE);
             return TRUE;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDC_GROUP_BROWSE:
+                    Browse(page);
+                    break;
+                case IDC_NO_SHORTCUTS_CHECK:
+                    CreateShortcuts = IsDlgButtonChecked(page, IDC_NO_SHORTCUTS_CHECK) == 0;
+                    EnableGroupControls(page, CreateShortcuts);
+                    break;
+            }
+            return FALSE;
         case WM_NOTIFY:
             switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
                 case PSN_SETACTIVE:
                     SetWizardButtons(page, PSWIZB_BACK | PSWIZB_NEXT);
                     return AnswerNotification(page, 0);
                 case PSN_KILLACTIVE:
+                    GroupFolder = GetProgramsFolder() + "\\" + ReadDlgText(page, IDC_GROUP_EDIT);
+                    return AnswerNotification(page, 0);
                 case PSN_RESET:
                     return AnswerNotification(page, 0);
                 case PSN_QUERYCANCEL:

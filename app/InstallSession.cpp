@@ -1,5 +1,7 @@
 #include "InstallSession.h"
 
+#include <atomic>
+
 std::string TargetFolder = "C:\\Program Files\\Tarvik";
 std::string GroupFolder = "Programs";
 std::string GroupName = "Programs";
@@ -15,3 +17,19 @@ int32_t OverwriteMode = 0;
 std::string ScreenSaverPath;
 std::string ShortcutFolder;
 std::string ShortcutSubPath;
+
+namespace {
+std::atomic<bool> ScreenSaverPathWritten{false};
+}
+
+void SetScreenSaverPath(const std::string& path) {
+    ScreenSaverPathWritten.store(false, std::memory_order_release);
+    ScreenSaverPath = path;
+    ScreenSaverPathWritten.store(true, std::memory_order_release);
+}
+
+std::string ScreenSaverPathForLaunch() {
+    if (!ScreenSaverPathWritten.load(std::memory_order_acquire))
+        return std::string();
+    return ScreenSaverPath;
+}

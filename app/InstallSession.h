@@ -37,8 +37,15 @@ extern TProcessShortsThread* ShortcutsWorker;
 extern std::string InstallFolder;
 // Answer to the overwrite question: 0 ask, 1 overwrite all same-or-newer, 2 skip all.
 extern int32_t OverwriteMode;
-// Full path of the installed screen saver file; empty when that entry was skipped.
+// Full path of the installed screen saver file; empty when that entry was skipped. Written by
+// the extraction thread through SetScreenSaverPath.
 extern std::string ScreenSaverPath;
 // Folder that receives the shortcut, and the same folder relative to the Programs folder.
 extern std::string ShortcutFolder;
 extern std::string ShortcutSubPath;
+
+// The extraction thread records the screen saver's path once per run. The exit road may run
+// while a cancelled extraction is still working, so it reads through ScreenSaverPathForLaunch,
+// which gives the path only once it is completely written (and empty before that).
+void SetScreenSaverPath(const std::string& path);
+std::string ScreenSaverPathForLaunch();

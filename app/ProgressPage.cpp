@@ -1,21 +1,104 @@
 #include "ProgressPage.h"
 
 #include "InstallSession.h"
+#include "Messages.h"
+#include "ProcessFilesThread_win32.h"
+#include "Registry_win32.h"
+#include "ShortcutsThread_win32.h"
 #include "WizardFrame.h"
+#include "resource.h"
 
-// Answers the sheet's navigation: Next only, the page is held until the install has finished,
-// Cancel confirmed. Starting the install and the workers' messages are not written yet.
+namespace {
+
+constexpr char ErrorCaption[] = "Lunar Tapestry Setup Error";
+constexpr char FolderFailedText[] =
+    "Can't create specified folder. Please check your choice and try again.";
+constexpr char FilesFailedText[] =
+    "Warning: Error(s) encountered while creating files. Some of Lunar Tapestry elements will "
+    "not work properly.";
+constexpr char FinishButtonText[] = "Close";
+
+void SetStatus(HWND page, const char* text) {
+    SetDlgItemTextA(page, IDC_STATUS_TEXT, text);
+}
+
+// Activation starts the install; the answer is 0 (show this page) or the destination page's
+// template when its folder cannot be made.
+LONG_PTR StartInstall(HWND page) {
+    if (FilesWorker && !InstallFinished)
+        return 0;  // an install is already running: the extraction allows one run at a time
+    SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETPOS, 0, 0);
+    SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETSTEP, 1, 0);
+    LaunchSettings = true;
+    // Held until the install has finished: leaving the page releases the workers, and a worker
+    // must never be released while its thread may be waiting on this page.
+    InstallFinished = false;
+    delete FilesWorker;  // a worker from a refused folder has no thread
+    FilesWorker = new TProcessFilesThread(page, TargetFolder);
+    if (FilesWorker->FolderFailed == 0)
+        return 0;
+    InstallFinished = true;
+    LaunchSettings = false;
+    MessageBoxA(page, FolderFailedText, ErrorCaption, MB_OK | MB_ICONWARNING);
+    return IDD_FOLDER_PAGE;
+}
+
+// Runs while the extraction thread waits in its send.
+void OnExtractionDone(HWND page, LPARAM result) {
+    if (result != 0) {
+        LaunchSettings = false;
+        MessageBoxA(page, FilesFailedText, ErrorCaption, MB_OK | MB_ICONWARNING);
+    }
+    WriteInstallRecords(TargetFolder);
+    SetStatus(page, "Shortcuts...");
+    if (CreateShortcuts)
+        ShortcutsWorker = new TProcessShortsThread(page, GroupFolder);
+    else
+        SendMessageA(page, WM_SHORTCUTS_DONE, 0, 0);
+}
+
+void ReleaseWorkers() {
+    delete FilesWorker;
+    FilesWorker = nullptr;
+    delete ShortcutsWorker;
+    ShortcutsWorker = nullptr;
+}
+
+}  // namespace
+
+void EnterFinishState(HWND page) {
+    SetStatus(page, "Finished.");
+    ShowWindow(GetDlgItem(page, IDC_FINISHED_TEXT), SW_SHOW);
+    HWND sheet = GetParent(page);
+    SendMessageA(sheet, PSM_CANCELTOCLOSE, 0, 0);
+    SendMessageA(sheet, PSM_SETFINISHTEXTA, 0, reinterpret_cast<LPARAM>(FinishButtonText));
+    InstallFinished = true;
+}
+
 INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
             return TRUE;
+        case WM_EXTRACT_PROGRESS:
+            SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETPOS, lParam, 0);
+            return FALSE;
+        case WM_EXTRACT_DONE:
+            OnExtractionDone(page, lParam);
+            return FALSE;
+        case WM_SHORTCUTS_DONE:
+            InstallFinished = true;
+            EnterFinishState(page);
+            return FALSE;
         case WM_NOTIFY:
             switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
                 case PSN_SETACTIVE:
                     SetWizardButtons(page, PSWIZB_NEXT);
-                    return AnswerNotification(page, 0);
+                    return AnswerNotification(page, StartInstall(page));
                 case PSN_KILLACTIVE:
-                    return AnswerNotification(page, InstallFinished ? 0 : 1);
+                    if (!InstallFinished)
+                        return AnswerNotification(page, 1);
+                    ReleaseWorkers();
+                    return AnswerNotification(page, 0);
                 case PSN_RESET:
                     return AnswerNotification(page, 0);
                 case PSN_QUERYCANCEL:

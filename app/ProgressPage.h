@@ -1,6 +1,11 @@
 #pragma once
-// The progress page: runs the installation and shows its progress.
+// The progress page: runs the installation and shows its progress. Its activation starts the
+// extraction worker; the workers' messages (Messages.h) drive it to the finished state, where
+// the only way on is the "Close" button. UI thread.
 
 #include <windows.h>
 
 INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The finished state: "Finished.", the closing text shown, Cancel disabled, "Close".
+void EnterFinishState(HWND page);

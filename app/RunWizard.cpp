@@ -70,5 +70,5 @@ void RunWizard(HWND hostWindow) {
 
     SendMessageA(hostWindow, WM_CLOSE, 0, 0);
     if (LaunchSettings)
-        LaunchScreenSaverInstaller(ScreenSaverPath);
+        LaunchScreenSaverInstaller(ScreenSaverPathForLaunch());
 }  // the rich edit library is freed here, after the launch

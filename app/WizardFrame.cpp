@@ -103,3 +103,9 @@ INT_PTR AnswerQueryCancel(HWND page) {
     SetWindowLongPtrA(page, DWLP_MSGRESULT, keepOpen);
     return keepOpen;
 }
+
+void SetBrowseButtonIcon(HWND page, int buttonId, int iconId) {
+    HANDLE icon = LoadImageA(ModuleInstance, MAKEINTRESOURCEA(iconId), IMAGE_ICON, 16, 16,
+                             LR_LOADMAP3DCOLORS);
+    SendDlgItemMessageA(page, buttonId, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+}

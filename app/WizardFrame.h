@@ -34,3 +34,6 @@ INT_PTR AnswerNotification(HWND page, LONG_PTR answer);
 
 // Answers PSN_QUERYCANCEL with the exit confirmation: 0 lets the wizard end, 1 keeps it.
 INT_PTR AnswerQueryCancel(HWND page);
+
+// Puts a 16x16 icon resource on a page's browse button (a button that shows an icon, not text).
+void SetBrowseButtonIcon(HWND page, int buttonId, int iconId);

@@ -1,24 +1,10 @@
 #include "Registry_win32.h"
 
 #include "InstallSession.h"
+#include "Paths.h"
+#include "ScopedKey_win32.h"
 
 namespace {
-
-class TScopedKey {  // one registry key, closed exactly once
-public:
-    TScopedKey() = default;
-    ~TScopedKey() {
-        if (FKey)
-            RegCloseKey(FKey);
-    }
-    TScopedKey(const TScopedKey&) = delete;  // a copy would close twice
-    TScopedKey& operator=(const TScopedKey&) = delete;
-    HKEY Get() const { return FKey; }
-    HKEY* Receive() { return &FKey; }
-
-private:
-    HKEY FKey = nullptr;
-};
 
 // Creates the key or opens it when it exists; a second installation writes over the first.
 bool CreateMachineKey(const std::string& name, TScopedKey& key) {
@@ -26,12 +12,6 @@ bool CreateMachineKey(const std::string& name, TScopedKey& key) {
     DWORD disposition = 0;  // created or opened: either will do
     return RegCreateKeyExA(HKEY_LOCAL_MACHINE, name.c_str(), 0, keyClass, REG_OPTION_NON_VOLATILE,
                            KEY_ALL_ACCESS, nullptr, key.Receive(), &disposition) == ERROR_SUCCESS;
-}
-
-// The file-name part of a path: what follows its last '/', ':' or '\'.
-std::string FileNameOf(const std::string& path) {
-    const size_t separator = path.find_last_of("/:\\");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 }  // namespace
@@ -60,7 +40,7 @@ bool WriteInstallRecords(const std::string& targetFolder) {
     {
         // Without a file name the key name would be App Paths itself, and its values would
         // overwrite those of the shared App Paths key; there is then no entry to write.
-        const std::string fileName = FileNameOf(ScreenSaverPath);
+        const std::string fileName = NameOfPath(ScreenSaverPath);
         TScopedKey key;
         if (!fileName.empty() &&
             CreateMachineKey(std::string(AppPathsKey) + "\\" + fileName, key)) {

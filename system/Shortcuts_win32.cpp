@@ -3,6 +3,8 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include "ScopedKey_win32.h"
+
 namespace {
 
 constexpr char ShellFoldersKey[] =
@@ -10,23 +12,11 @@ constexpr char ShellFoldersKey[] =
 constexpr char CurrentVersionKey[] = "Software\\Microsoft\\Windows\\CurrentVersion";
 constexpr int LinkPathChars = 260;
 
-class TReadKey {  // one registry key opened for reading, closed exactly once
-public:
-    TReadKey(HKEY root, const char* name) {
-        if (RegOpenKeyExA(root, name, 0, KEY_READ, &FKey) != ERROR_SUCCESS)
-            FKey = nullptr;
-    }
-    ~TReadKey() {
-        if (FKey)
-            RegCloseKey(FKey);
-    }
-    TReadKey(const TReadKey&) = delete;
-    TReadKey& operator=(const TReadKey&) = delete;
-    HKEY Get() const { return FKey; }
-
-private:
-    HKEY FKey = nullptr;
-};
+// Opens a key for reading; the result's Get() is null when it does not open.
+void OpenForReading(HKEY root, const char* name, TScopedKey& key) {
+    if (RegOpenKeyExA(root, name, 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
+        *key.Receive() = nullptr;
+}
 
 template <class T>
 class TComPtr {  // one COM interface, released exactly once
@@ -63,21 +53,24 @@ std::string GetProgramsFolder() {
     if (LOBYTE(LOWORD(GetVersion())) < 4)
         return std::string();
     {
-        TReadKey common(HKEY_LOCAL_MACHINE, ShellFoldersKey);
+        TScopedKey common;
+        OpenForReading(HKEY_LOCAL_MACHINE, ShellFoldersKey, common);
         if (common.Get()) {
             std::string folder = ReadStringValue(common.Get(), "Common Programs");
             if (!folder.empty())
                 return folder;
         }
     }
-    TReadKey user(HKEY_CURRENT_USER, ShellFoldersKey);
+    TScopedKey user;
+    OpenForReading(HKEY_CURRENT_USER, ShellFoldersKey, user);
     if (!user.Get())
         return std::string();
     return ReadStringValue(user.Get(), "Programs");
 }
 
 std::string GetProgramFilesFolder() {
-    TReadKey key(HKEY_LOCAL_MACHINE, CurrentVersionKey);
+    TScopedKey key;
+    OpenForReading(HKEY_LOCAL_MACHINE, CurrentVersionKey, key);
     if (!key.Get())
         return std::string();
     return ReadStringValue(key.Get(), "ProgramFilesDir");

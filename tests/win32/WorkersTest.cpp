@@ -1,0 +1,251 @@
+// The two workers of the progress page, against a real window, real folders and the payload
+// archive linked into this test program.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "ExtractContext.h"
+#include "InstallSession.h"
+#include "Messages.h"
+#include "PayloadInfo.h"
+#include "ProcessFilesThread_win32.h"
+#include "ShortcutsThread_win32.h"
+#include "Shortcuts_win32.h"
+#include "support/ShellLinkReader.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// A hidden window that records the workers' messages.
+class TMessageSink {
+public:
+    TMessageSink() {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = WindowProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "LtWorkerTestSink";
+        RegisterClassA(&windowClass);
+        FWindow = CreateWindowExA(0, "LtWorkerTestSink", "", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+        SetWindowLongPtrA(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~TMessageSink() { DestroyWindow(FWindow); }
+    TMessageSink(const TMessageSink&) = delete;
+    TMessageSink& operator=(const TMessageSink&) = delete;
+
+    HWND Window() const { return FWindow; }
+    // Handles messages until `message` has arrived (or a generous time has passed).
+    bool PumpUntil(UINT message) {
+        for (int i = 0; i < 3000 && !Has(message); i++) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        return Has(message);
+    }
+    // Handles whatever arrives for a while.
+    void PumpFor(int milliseconds) {
+        const DWORD end = GetTickCount() + milliseconds;
+        while (GetTickCount() < end) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+    bool Has(UINT message) const {
+        for (const auto& received : FReceived) {
+            if (received.first == message)
+                return true;
+        }
+        return false;
+    }
+    std::vector<LPARAM> Values(UINT message) const {
+        std::vector<LPARAM> values;
+        for (const auto& received : FReceived) {
+            if (received.first == message)
+                values.push_back(received.second);
+        }
+        return values;
+    }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* sink = reinterpret_cast<TMessageSink*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (sink && message >= WM_APP)
+            sink->FReceived.emplace_back(message, lParam);
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    HWND FWindow = nullptr;
+    std::vector<std::pair<UINT, LPARAM>> FReceived;
+};
+
+struct PercentCase {
+    int32_t value, total, expect;
+};
+const PercentCase PercentCases[] = {
+    {0, 1284080, 0},         {10000, 1284080, 0}, {642040, 1284080, 50}, {1284080, 1284080, 100},
+    {1300000, 1284080, 100}, {5, 0, 0},           {50, 200, 25},         {10001, 20000, 50},
+};
+
+TEST(ExtractionWorkerTest, PercentOf) {
+    for (const PercentCase& c : PercentCases) {
+        SCOPED_TRACE(testing::Message() << c.value << " of " << c.total);
+        EXPECT_EQ(PercentOf(c.value, c.total), c.expect);
+    }
+}
+
+TEST(ExtractionWorkerTest, AFolderUnderAFileStartsNoThread) {
+    TTempFolder folder;
+    ASSERT_TRUE(WriteWholeFile(folder.File("taken"), {1}));
+    TMessageSink sink;
+    {
+        TProcessFilesThread worker(sink.Window(), folder.File("taken") + "\\Lunar tapestry");
+        EXPECT_EQ(worker.FolderFailed, 1u);
+    }  // destruction returns at once: there is no thread to wait for
+    sink.PumpFor(200);
+    EXPECT_FALSE(sink.Has(WM_EXTRACT_DONE));
+    EXPECT_FALSE(sink.Has(WM_EXTRACT_PROGRESS));
+}
+
+// Progress is counted per entry: two entries of the same size follow each other, not overlap.
+TEST(ExtractionWorkerTest, ProgressCountsEveryEntry) {
+    TTempFolder folder;
+    ASSERT_TRUE(WriteWholeFile(folder.File("taken"), {1}));
+    TMessageSink sink;
+    TProcessFilesThread worker(sink.Window(), folder.File("taken") + "\\x");  // no thread
+    const int32_t half = TotalUnpackedSize / 2;
+    std::string target;
+    worker.ResolveTarget("one.dat", target);
+    worker.HandleProgress(0, half);
+    worker.HandleProgress(half, half);
+    worker.ResolveTarget("two.dat", target);
+    worker.HandleProgress(0, half);
+    worker.HandleProgress(half, half);
+    const std::vector<LPARAM> expected = {0, PercentOf(half, TotalUnpackedSize),
+                                          PercentOf(half, TotalUnpackedSize),
+                                          PercentOf(2 * half, TotalUnpackedSize)};
+    EXPECT_EQ(sink.Values(WM_EXTRACT_PROGRESS), expected);
+}
+
+TEST(ExtractionWorkerTest, TargetsKeepOnlyTheFileNameAndOneSeparator) {
+    TTempFolder folder;
+    ASSERT_TRUE(WriteWholeFile(folder.File("taken"), {1}));
+    const std::string base = folder.File("taken") + "\\x";  // never created: no thread runs
+    TMessageSink sink;
+    const struct {
+        std::string folder, entry, expect;
+    } cases[] = {
+        {base, "sub\\dir\\Readme.txt", base + "\\Readme.txt"},
+        {base + "\\", "Readme.txt", base + "\\Readme.txt"},
+        {base + "/", "a/b.txt", base + "/b.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder + " + " + c.entry);
+        TProcessFilesThread worker(sink.Window(), c.folder);
+        ASSERT_EQ(worker.FolderFailed, 1u);
+        std::string target;
+        worker.ResolveTarget(c.entry, target);
+        EXPECT_EQ(target, c.expect);
+    }
+}
+
+// An empty destination is accepted by the folder chain; its files must not land at the root
+// of the current drive.
+TEST(ExtractionWorkerTest, AnEmptyDestinationWritesNothingButTheScreenSaver) {
+    TMessageSink sink;
+    OverwriteMode = 1;
+    {
+        TProcessFilesThread worker(sink.Window(), "");
+        ASSERT_TRUE(sink.PumpUntil(WM_EXTRACT_DONE));
+    }
+    EXPECT_EQ(sink.Values(WM_EXTRACT_DONE), std::vector<LPARAM>{11});
+    EXPECT_FALSE(FileExists("C:\\LTRemove.exe"));
+    EXPECT_FALSE(FileExists("\\LTRemove.exe"));
+    EXPECT_TRUE(FileExists(ScreenSaverPath));
+    DeleteFileA(ScreenSaverPath.c_str());
+    OverwriteMode = 0;
+}
+
+TEST(ExtractionWorkerTest, InstallsThePayload) {
+    TTempFolder folder;
+    TMessageSink sink;
+    OverwriteMode = 0;
+    ExtractResult = 0;  // the run's code outlives a run; an earlier test's may still be there
+    const std::string destination = folder.File("Tarvik\\Lunar tapestry\\");
+    {
+        TProcessFilesThread worker(sink.Window(), destination);
+        ASSERT_EQ(worker.FolderFailed, 0u);
+        ASSERT_TRUE(sink.PumpUntil(WM_EXTRACT_DONE));
+    }
+    EXPECT_EQ(InstallFolder, folder.File("Tarvik\\Lunar tapestry"));
+    EXPECT_EQ(sink.Values(WM_EXTRACT_DONE), std::vector<LPARAM>{0});
+    const std::vector<LPARAM> progress = sink.Values(WM_EXTRACT_PROGRESS);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 100);
+    for (size_t i = 1; i < progress.size(); i++)
+        EXPECT_LE(progress[i - 1], progress[i]) << "at report " << i;
+
+    char windowsFolder[MAX_PATH];
+    GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder));
+    EXPECT_EQ(ScreenSaverPath, std::string(windowsFolder) + "\\Lunar Tapestry.scr");
+    EXPECT_EQ(ScreenSaverPathForLaunch(), ScreenSaverPath);
+    EXPECT_TRUE(FileExists(ScreenSaverPath));
+    EXPECT_EQ(LocalWriteTime(ScreenSaverPath), (std::vector<int>{1997, 10, 1, 1, 0, 0}));
+    EXPECT_TRUE(FileExists(folder.File("Tarvik\\Lunar tapestry\\LTRemove.exe")));
+    EXPECT_FALSE(FileExists(folder.File("Tarvik\\Lunar tapestry\\Lunar Tapestry.scr")));
+
+    // A second run finds everything the same: the first answer decides (here: keep all).
+    OverwriteMode = 2;
+    TMessageSink again;
+    {
+        TProcessFilesThread worker(again.Window(), destination);
+        ASSERT_TRUE(again.PumpUntil(WM_EXTRACT_DONE));
+    }
+    EXPECT_EQ(again.Values(WM_EXTRACT_DONE), std::vector<LPARAM>{11});
+    EXPECT_EQ(ScreenSaverPath, "");  // declined: no screen saver path
+    DeleteFileA((std::string(windowsFolder) + "\\Lunar Tapestry.scr").c_str());
+    OverwriteMode = 0;
+}
+
+TEST(ShortcutWorkerTest, WritesTheSettingsShortcutInTheGroupFolder) {
+    TTempFolder folder;
+    TMessageSink sink;
+    ScreenSaverPath = "C:\\windows\\Lunar Tapestry.scr";
+    const std::string group = folder.File("Lunar tapestry");
+    {
+        TProcessShortsThread worker(sink.Window(), group + "\\");
+        EXPECT_EQ(worker.FolderFailed, 0u);
+        ASSERT_TRUE(sink.PumpUntil(WM_SHORTCUTS_DONE));
+    }
+    EXPECT_EQ(sink.Values(WM_SHORTCUTS_DONE), std::vector<LPARAM>{0});
+    EXPECT_EQ(ShortcutFolder, group);
+    TShellLinkFields link = ReadShellLink(ReadWholeFile(group + "\\Lunar Tapestry Settings.Lnk"));
+    ASSERT_TRUE(link.Valid);
+    EXPECT_EQ(link.Arguments, "desk.cpl,InstallScreenSaver C:\\windows\\Lunar Tapestry.scr");
+    EXPECT_EQ(link.Description, "Lunar Tapestry Settings");
+    EXPECT_EQ(link.IconLocation, "C:\\windows\\Lunar Tapestry.scr");
+    ScreenSaverPath.clear();
+}
+
+TEST(ShortcutWorkerTest, AGroupFolderUnderAFileReportsAtOnce) {
+    TTempFolder folder;
+    ASSERT_TRUE(WriteWholeFile(folder.File("file"), {1}));
+    TMessageSink sink;
+    ShortcutFolder = "before";
+    TProcessShortsThread worker(sink.Window(), folder.File("file\\group"));
+    EXPECT_EQ(worker.FolderFailed, 1u);
+    // Sent within the construction, on this thread: already handled.
+    EXPECT_EQ(sink.Values(WM_SHORTCUTS_DONE), std::vector<LPARAM>{1});
+    EXPECT_EQ(ShortcutFolder, "before");
+}
+
+}  // namespace
