@@ -9,7 +9,9 @@
 # Runs one Windows program in a fresh copy of the end-to-end template prefix, with Wine's
 # virtual desktop on an Xvfb of its own (a free display), and exits with the program's exit
 # code. The program's output (log.txt) and any pictures it saves (as PNG) stay in the run
-# folder. Ends only what it started: the copy's Wine processes and its Xvfb.
+# folder. Ends only what it started: the copy's Wine processes and its Xvfb. When the program
+# passes and the input holds "host-" steps, host-checks.sh then plays them from Linux on the
+# prefix the run left (payload sources in BUILD_DIR/e2e/payload).
 # With LT_USE_DISPLAY=1 it shows the desktop on the current DISPLAY instead of an Xvfb.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
