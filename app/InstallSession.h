@@ -44,8 +44,10 @@ extern std::string ScreenSaverPath;
 extern std::string ShortcutFolder;
 extern std::string ShortcutSubPath;
 
-// The extraction thread records the screen saver's path once per run. The exit road may run
+// The extraction thread records the screen saver's path once per run (the payload holds one
+// screen saver entry, and a process runs at most one extraction thread). The exit road may run
 // while a cancelled extraction is still working, so it reads through ScreenSaverPathForLaunch,
-// which gives the path only once it is completely written (and empty before that).
+// which gives the path only once it is completely written (and empty before that). A second
+// writer in one process would need a lock here.
 void SetScreenSaverPath(const std::string& path);
 std::string ScreenSaverPathForLaunch();
