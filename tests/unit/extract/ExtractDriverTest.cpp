@@ -8,6 +8,7 @@
 #include "ExtractDriver.h"
 #include "Paths.h"
 #include "support/ArchiveBuilder.h"
+#include "support/ExtractionRun.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -38,26 +39,10 @@ protected:
         OnStatusMessage = nullptr;
         OnProgress = nullptr;
         OnErrorMessage = nullptr;
-        Platform::RegisterResource("#101", "ARC", nullptr, 0);
         ExtractResult = 0;
     }
-    void Run(const Bytes& archive) {
-        FArchive = archive;
-        FArchive.reserve(1);
-        Platform::RegisterResource("#101", "ARC", FArchive.data(),
-                                   static_cast<int32_t>(FArchive.size()));
-        RunRegistered();
-    }
-    void RunRegistered() {
-        ArchiveStream = new TMyResourceStream;
-        OutputStream = new TMyFileStream;
-        ExtractArchive();
-        delete ArchiveStream;
-        delete OutputStream;
-        ArchiveStream = nullptr;
-        OutputStream = nullptr;
-        FreeDecoderBuffers();
-    }
+    void Run(const Bytes& archive) { RunExtraction(archive); }
+    void RunRegistered() { RunExtractionOfRegistered(); }
     std::string Contents(const std::string& name) {
         std::vector<uint8_t> bytes = ReadWholeFile(FFolder.File(name));
         return std::string(bytes.begin(), bytes.end());
@@ -71,7 +56,6 @@ protected:
     }
 
     TTempFolder FFolder;
-    Bytes FArchive;
     std::string FEmptyTargetFor;
     std::vector<std::string> FAskedFor, FStatuses, FProgress, FErrors;
 };

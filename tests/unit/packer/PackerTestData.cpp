@@ -4,8 +4,7 @@
 
 #include "ArchiveReader.h"
 #include "ExtractContext.h"
-#include "ExtractDriver.h"
-#include "PlatformFile.h"
+#include "support/ExtractionRun.h"
 #include "support/TestFiles.h"
 
 namespace PackerTest {
@@ -99,19 +98,7 @@ TExtracted ExtractThroughDriver(const Bytes& archive, const std::vector<std::str
         target = folder.File(name);
     };
     OnErrorMessage = [&](const std::string& text) { extracted.Errors.push_back(text); };
-    Bytes resource = archive;
-    resource.reserve(1);  // an empty archive still has an address
-    Platform::RegisterResource("#101", "ARC", resource.data(),
-                               static_cast<int32_t>(resource.size()));
-    ArchiveStream = new TMyResourceStream;
-    OutputStream = new TMyFileStream;
-    ExtractArchive();
-    delete ArchiveStream;
-    delete OutputStream;
-    ArchiveStream = nullptr;
-    OutputStream = nullptr;
-    FreeDecoderBuffers();
-    Platform::RegisterResource("#101", "ARC", nullptr, 0);
+    RunExtraction(archive);
     OnGetTargetPath = nullptr;
     OnErrorMessage = nullptr;
     extracted.Result = ExtractResult;
