@@ -10,9 +10,25 @@ endif()
 string(REPLACE "|" ";" files "${FILES}")
 get_filename_component(archiveDir "${ARCHIVE}" DIRECTORY)
 file(MAKE_DIRECTORY "${archiveDir}")
-# Names as given, run from the payload folder: the entries carry bare file names.
-execute_process(COMMAND "${PACKER}" pack --quiet "${ARCHIVE}" ${files}
-                WORKING_DIRECTORY "${SOURCE_DIR}" RESULT_VARIABLE status)
+# The entries carry one fixed time, not the checkout's file times, so that every build of a
+# commit packs the same archive: the files are packed from copies stamped with that time, in
+# UTC on both sides so that the build machine's time zone plays no part.
+set(stage "${ARCHIVE}.files")
+file(REMOVE_RECURSE "${stage}")
+file(MAKE_DIRECTORY "${stage}")
+foreach(name ${files})
+    file(COPY_FILE "${SOURCE_DIR}/${name}" "${stage}/${name}")
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC touch -d "1997-10-01 01:00:00" ${files}
+                WORKING_DIRECTORY "${stage}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "Stamping the payload files failed (${status})")
+endif()
+# Names as given, run from the copies' folder: the entries carry bare file names.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC "${PACKER}" pack --quiet "${ARCHIVE}"
+                        ${files}
+                WORKING_DIRECTORY "${stage}" RESULT_VARIABLE status)
+file(REMOVE_RECURSE "${stage}")
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "Packing the payload failed (${status})")
 endif()

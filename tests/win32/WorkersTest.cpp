@@ -15,8 +15,7 @@
 #include "Messages.h"
 #include "PayloadInfo.h"
 #include "ProcessFilesThread_win32.h"
-#include "ShortcutsThread_win32.h"
-#include "Shortcuts_win32.h"
+#include "ShortcutsWorker.h"
 #include "support/ShellLinkReader.h"
 #include "support/TestFiles.h"
 
@@ -219,11 +218,10 @@ TEST(ExtractionWorkerTest, InstallsThePayload) {
 TEST(ShortcutWorkerTest, WritesTheSettingsShortcutInTheGroupFolder) {
     TTempFolder folder;
     TMessageSink sink;
-    ScreenSaverPath = "C:\\windows\\Lunar Tapestry.scr";
     const std::string group = folder.File("Lunar tapestry");
     {
-        TProcessShortsThread worker(sink.Window(), group + "\\");
-        EXPECT_EQ(worker.FolderFailed, 0u);
+        TProcessShortsThread worker(sink.Window(), group + "\\", "C:\\windows\\Lunar Tapestry.scr");
+        EXPECT_FALSE(worker.FolderFailed);
         ASSERT_TRUE(sink.PumpUntil(WM_SHORTCUTS_DONE));
     }
     EXPECT_EQ(sink.Values(WM_SHORTCUTS_DONE), std::vector<LPARAM>{0});
@@ -233,7 +231,6 @@ TEST(ShortcutWorkerTest, WritesTheSettingsShortcutInTheGroupFolder) {
     EXPECT_EQ(link.Arguments, "desk.cpl,InstallScreenSaver C:\\windows\\Lunar Tapestry.scr");
     EXPECT_EQ(link.Description, "Lunar Tapestry Settings");
     EXPECT_EQ(link.IconLocation, "C:\\windows\\Lunar Tapestry.scr");
-    ScreenSaverPath.clear();
 }
 
 TEST(ShortcutWorkerTest, AGroupFolderUnderAFileReportsAtOnce) {
@@ -241,8 +238,8 @@ TEST(ShortcutWorkerTest, AGroupFolderUnderAFileReportsAtOnce) {
     ASSERT_TRUE(WriteWholeFile(folder.File("file"), {1}));
     TMessageSink sink;
     ShortcutFolder = "before";
-    TProcessShortsThread worker(sink.Window(), folder.File("file\\group"));
-    EXPECT_EQ(worker.FolderFailed, 1u);
+    TProcessShortsThread worker(sink.Window(), folder.File("file\\group"), "C:\\x.scr");
+    EXPECT_TRUE(worker.FolderFailed);
     // Sent within the construction, on this thread: already handled.
     EXPECT_EQ(sink.Values(WM_SHORTCUTS_DONE), std::vector<LPARAM>{1});
     EXPECT_EQ(ShortcutFolder, "before");
