@@ -41,7 +41,7 @@ expect "a file that is no archive" 1 "result 9: not an archive" -- "$ltarc" test
 expect "a missing file" 1 "no-such.rar" -- "$ltarc" test "$work/no-such.rar"
 expect "no arguments" 2 "usage" -- "$ltarc"
 expect "unknown command" 2 "unknown command" -- "$ltarc" frobnicate
-expect "help" 0 "ltarc extract ARCHIVE DIR" -- "$ltarc" --help
+expect "help" 0 "ltarc extract \[-f\] ARCHIVE DIR" -- "$ltarc" --help
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
