@@ -95,9 +95,9 @@ public:
     // Per-entry state.
     TAbstractStream* PackedSource = nullptr;  // stands at the entry's first packed byte
     TAbstractStream* UnpackedSink = nullptr;
-    int32_t PackedLeft = 0;    // packed bytes of the entry not yet read
-    int32_t UnpackedLeft = 0;  // bytes still to produce
-    int32_t EntrySize = 0;     // the entry's unpacked size, for progress
+    int32_t PackedLeft = 0;           // packed bytes of the entry not yet read
+    int32_t UnpackedLeft = 0;         // bytes still to produce
+    int32_t EntrySize = 0;            // the entry's unpacked size, for progress
     uint32_t OutputCrc = 0xFFFFFFFF;  // running checksum: 0xFFFFFFFF at the start, 0 for old
     bool SkipOutputCrc = false;       // WriteUnpacked leaves OutputCrc alone
     bool DiscardOutput = false;  // WriteUnpacked writes nothing but reports the bytes as written
@@ -116,11 +116,11 @@ public:
     uint32_t LastMatchLength = 0;
     uint32_t MatchDistance = 0;  // the match in progress
     uint32_t MatchLength = 0;
-    uint32_t Symbol = 0;              // last decoded symbol
-    uint8_t* SlideWindow = nullptr;   // the window, WindowSize bytes used as a ring
-    uint32_t WindowPos = 0;           // next byte to produce
-    uint32_t FlushedPos = 0;          // first byte not yet written out
-    int32_t InputEnd = 0;             // bytes of the input buffer that hold packed data
+    uint32_t Symbol = 0;             // last decoded symbol
+    uint8_t* SlideWindow = nullptr;  // the window, WindowSize bytes used as a ring
+    uint32_t WindowPos = 0;          // next byte to produce
+    uint32_t FlushedPos = 0;         // first byte not yet written out
+    int32_t InputEnd = 0;            // bytes of the input buffer that hold packed data
     TAudioDecoder Audio;
     uint8_t InputBuffer[InputBufferSize + InputPadding] = {};
 

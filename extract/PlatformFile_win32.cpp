@@ -18,8 +18,8 @@ FileHandle OpenWithDisposition(const std::string& path,
                                DWORD access = GENERIC_READ | GENERIC_WRITE) {
     if (path.empty() || path.size() > 259)
         return NoFile;
-    HANDLE file = CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr,
-                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return NoFile;
     return reinterpret_cast<FileHandle>(file);

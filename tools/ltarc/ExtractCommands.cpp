@@ -47,7 +47,10 @@ int64_t TotalUnpacked(TAbstractStream& archive) {
 // entry, the reader's messages, and a progress bar on a terminal.
 class TToolHost : public TExtractHost {
 public:
-    TToolHost(const std::string& archivePath, const std::string& folder, bool replace, int64_t total)
+    TToolHost(const std::string& archivePath,
+              const std::string& folder,
+              bool replace,
+              int64_t total)
         : FArchivePath(archivePath), FFolder(folder), FReplace(replace), FTotal(total) {
         FShowBar = total >= (1 << 20) && LT_ISATTY(LT_FILENO(stderr));
     }
@@ -181,7 +184,8 @@ int RunExtractCommand(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(argv[1], error);
     if (!std::filesystem::is_directory(argv[1])) {
-        std::fprintf(stderr, "ltarc: %s: cannot create this folder\n", EscapedName(argv[1]).c_str());
+        std::fprintf(stderr, "ltarc: %s: cannot create this folder\n",
+                     EscapedName(argv[1]).c_str());
         return 1;
     }
     return RunExtraction(argv[0], argv[1], replace);

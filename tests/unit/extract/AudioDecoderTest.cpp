@@ -225,7 +225,8 @@ TEST_F(AudioDecoderTest, SwitchingToLzAndBackInsideAnEntry) {
     TDecodeResult result = FDecoder.Run(out.Bytes(), static_cast<int32_t>(audio.Expected.size()));
     EXPECT_TRUE(SameBytes(result.Bytes, audio.Expected));
     EXPECT_TRUE(SameBytes(result.Bytes, {255, 253, 250, 246, 'L', 255, 253, 250, 246, 240, 230}));
-    EXPECT_EQ(FDecoder.Decoder().LastMatchLength, 4u) << "multimedia bytes leave the match history alone";
+    EXPECT_EQ(FDecoder.Decoder().LastMatchLength, 4u)
+        << "multimedia bytes leave the match history alone";
 }
 
 TEST_F(AudioDecoderTest, ADeltaHeaderAfterAShorterOneAddsToZeros) {

@@ -59,7 +59,8 @@ protected:
         }
         TDecodeResult result = FDecoder.Run(out.Bytes(), 2);
         EXPECT_TRUE(SameBytes(result.Bytes, expectedBytes));
-        TLengths kept(FDecoder.Decoder().PrevLengths, FDecoder.Decoder().PrevLengths + TestMaxTableSize);
+        TLengths kept(FDecoder.Decoder().PrevLengths,
+                      FDecoder.Decoder().PrevLengths + TestMaxTableSize);
         TLengths expected = c.expected;
         expected.resize(TestMaxTableSize, 0);  // the decoder's choice: zeros past the table
         for (size_t i = 0; i < expected.size(); i++)

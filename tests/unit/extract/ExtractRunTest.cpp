@@ -116,34 +116,66 @@ TEST(DamagedArchiveTest, EachDamageHasItsCode) {
     trailing.insert(trailing.end(), {1, 2, 3});
     const DamagedCase cases[] = {
         {"a good archive", good, ResultOk, {"first.txt", "second.txt"}, false},
-        {"packed size 0x80000000", WithFileEntry(WithPackedSizeField(0x80000000)),
-         ResultBadBlockHeader, {}, false},
-        {"packed size reaching past 2 GiB", WithFileEntry(WithPackedSizeField(0x7FFFFFF0)),
-         ResultBadBlockHeader, {}, false},
+        {"packed size 0x80000000",
+         WithFileEntry(WithPackedSizeField(0x80000000)),
+         ResultBadBlockHeader,
+         {},
+         false},
+        {"packed size reaching past 2 GiB",
+         WithFileEntry(WithPackedSizeField(0x7FFFFFF0)),
+         ResultBadBlockHeader,
+         {},
+         false},
         {"main header size 0", WithMainHeaderSize(0), ResultBadBlockHeader, {}, false},
         {"main header size 5", WithMainHeaderSize(5), ResultBadBlockHeader, {}, false},
         {"main header size 7", WithMainHeaderSize(7), ResultBadBlockHeader, {}, false},
         {"main header size 12", WithMainHeaderSize(12), ResultBadBlockHeader, {}, false},
-        {"file header size 6", WithFileEntry(WithHeaderSizeField(6)), ResultBadBlockHeader, {},
+        {"file header size 6",
+         WithFileEntry(WithHeaderSizeField(6)),
+         ResultBadBlockHeader,
+         {},
          false},
-        {"file header size 0", WithFileEntry(WithHeaderSizeField(0)), ResultBadBlockHeader, {},
+        {"file header size 0",
+         WithFileEntry(WithHeaderSizeField(0)),
+         ResultBadBlockHeader,
+         {},
          false},
         {"cut inside the main header", Cut(good, 15), ResultNotAnArchive, {}, false},
-        {"cut inside the second file header", Cut(good, secondAt + 10), ResultUnexpectedEnd,
-         {"first.txt"}, true},
-        {"cut inside the second entry's name", Cut(good, secondAt + 34), ResultUnexpectedEnd,
-         {"first.txt"}, true},
-        {"cut inside the second entry's data", Cut(good, good.size() - 3), ResultUnexpectedEnd,
-         {"first.txt"}, true},
-        {"bytes after the last block, too few for one", trailing, ResultUnexpectedEnd,
-         {"first.txt", "second.txt"}, true},
+        {"cut inside the second file header",
+         Cut(good, secondAt + 10),
+         ResultUnexpectedEnd,
+         {"first.txt"},
+         true},
+        {"cut inside the second entry's name",
+         Cut(good, secondAt + 34),
+         ResultUnexpectedEnd,
+         {"first.txt"},
+         true},
+        {"cut inside the second entry's data",
+         Cut(good, good.size() - 3),
+         ResultUnexpectedEnd,
+         {"first.txt"},
+         true},
+        {"bytes after the last block, too few for one",
+         trailing,
+         ResultUnexpectedEnd,
+         {"first.txt", "second.txt"},
+         true},
         {"stored entry with more packed bytes than its size",
-         WithFileEntry(StoredWithSizes("abcdef", 4)), ResultBadChecksum, {"after.txt"}, false},
+         WithFileEntry(StoredWithSizes("abcdef", 4)),
+         ResultBadChecksum,
+         {"after.txt"},
+         false},
         {"stored entry with fewer packed bytes than its size",
-         WithFileEntry(StoredWithSizes("abc", 5)), ResultBadChecksum, {"after.txt"}, false},
+         WithFileEntry(StoredWithSizes("abc", 5)),
+         ResultBadChecksum,
+         {"after.txt"},
+         false},
         // No data flag: the packed size field means nothing and must not move the walk.
         {"data flag cleared, packed size 0x80000000",
-         WithFileEntry(WithPackedSizeField(0x80000000, 0)), ResultOk, {"after.txt", "big.txt"},
+         WithFileEntry(WithPackedSizeField(0x80000000, 0)),
+         ResultOk,
+         {"after.txt", "big.txt"},
          false},
         {"an old-format archive", OldFormatArchive(), ResultUnsupportedVersion, {}, false},
     };
@@ -200,8 +232,8 @@ TEST(ExtractRunTest, AnArchiveFromAStreamOfTheCallersChoice) {
     EXPECT_EQ(run.ExtractArchive(stream), ResultOk);
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"first.txt", "second.txt"}));
     EXPECT_EQ(ReadWholeFile(folder.File("second.txt")),
-              (std::vector<uint8_t>{'t', 'h', 'e', ' ', 's', 'e', 'c', 'o', 'n', 'd', ' ', 'e',
-                                    'n', 't', 'r', 'y'}));
+              (std::vector<uint8_t>{'t', 'h', 'e', ' ', 's', 'e', 'c', 'o', 'n', 'd', ' ', 'e', 'n',
+                                    't', 'r', 'y'}));
 }
 
 // The temporary file is created exclusively: a name already there (a file, or a link a
@@ -259,8 +291,7 @@ TEST(ExtractRunTest, AFailedWriteIsReportedAsSuch) {
 // Runs share nothing: two on two threads, each over its own archive (one of them solid and
 // compressed), give what each gives alone.
 TEST(ExtractRunTest, TwoRunsOnTwoThreads) {
-    const Bytes solid =
-        ReadWholeFile(FixturePath("independent-rar20/c25_solid_basic.rar"));
+    const Bytes solid = ReadWholeFile(FixturePath("independent-rar20/c25_solid_basic.rar"));
     const Bytes other = ReadWholeFile(FixturePath("independent-rar20/c12_table_switches.rar"));
     ASSERT_FALSE(solid.empty());
     ASSERT_FALSE(other.empty());

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "support/ArchiveBuilder.h"
 #include "ExtractHost.h"
+#include "support/ArchiveBuilder.h"
 #include "support/DecoderHarness.h"
 #include "support/DecoderProgram.h"
 

@@ -76,9 +76,11 @@ TEST(StoredCopyTest, AFailingWriteStopsTheCopyAndIsReported) {
     entry.Sink().SetFailWrites(true);
     entry.Decoder.CopyStored();
     EXPECT_TRUE(entry.Sink().Data().empty());
-    EXPECT_EQ(entry.Sink().WriteSizes(), std::vector<int32_t>{0x7F00}) << "no write after a failed one";
+    EXPECT_EQ(entry.Sink().WriteSizes(), std::vector<int32_t>{0x7F00})
+        << "no write after a failed one";
     EXPECT_TRUE(entry.Decoder.WriteFailed);
-    EXPECT_EQ(entry.Decoder.OutputCrc, 0xFFFFFFFFu) << "nothing was written, so nothing was checksummed";
+    EXPECT_EQ(entry.Decoder.OutputCrc, 0xFFFFFFFFu)
+        << "nothing was written, so nothing was checksummed";
     EXPECT_EQ(entry.Decoder.PackedLeft, 40000 - 0x7F00);
 }
 
@@ -124,7 +126,7 @@ TEST(UnpackedOutputTest, FlagsForEntriesThatAreDecodedButNotWritten) {
         {false, true, true, false},
         {true, true, false, false},
     };
-        TPackedStreamWriter out;
+    TPackedStreamWriter out;
     out.LzHeader(UniformLzLengths());
     out.Literals("Lunar Tapestry");
     const Bytes text = {'L', 'u', 'n', 'a', 'r', ' ', 'T', 'a', 'p', 'e', 's', 't', 'r', 'y'};

@@ -4,10 +4,10 @@
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 #include "Crc32.h"
-#include "support/MemoryStream.h"
 #include "PackerTestData.h"
 #include "PlatformFile.h"
 #include "Streams.h"
+#include "support/MemoryStream.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "ArchiveReader.h"
-#include "support/MemoryStream.h"
 #include "PackerTestData.h"
 #include "PayloadInfo.h"
 #include "PlatformFile.h"
+#include "support/MemoryStream.h"
 #include "support/TestFiles.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "AudioDecoder.h"
 #include "LzDecoder.h"
 #include "PackerTestData.h"
-#include "support/MemoryStream.h"
 #include "TableHeader.h"
+#include "support/MemoryStream.h"
 
 namespace {
 

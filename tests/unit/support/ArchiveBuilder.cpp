@@ -82,9 +82,10 @@ TBuilder& TBuilder::StartWithHeaderSize(uint16_t headerSize) {
 TBuilder& TBuilder::File(const TEntry& entry) {
     Bytes header = {0, 0, 0x74};
     Put16(header, entry.Flags);
-    Put16(header, entry.HeaderSizeField >= 0
-                      ? static_cast<uint32_t>(entry.HeaderSizeField)
-                      : static_cast<uint32_t>(32 + entry.Name.size() + entry.ExtraHeaderBytes.size()));
+    Put16(header,
+          entry.HeaderSizeField >= 0
+              ? static_cast<uint32_t>(entry.HeaderSizeField)
+              : static_cast<uint32_t>(32 + entry.Name.size() + entry.ExtraHeaderBytes.size()));
     Put32(header, entry.PackedSizeField >= 0 ? static_cast<uint32_t>(entry.PackedSizeField)
                                              : static_cast<uint32_t>(entry.Packed.size()));
     Put32(header, static_cast<uint32_t>(entry.UnpackedSize));
