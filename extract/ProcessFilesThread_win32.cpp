@@ -99,16 +99,16 @@ void TProcessFilesThread::OnEntryFinished(const std::string&, TExtractResult) {
         return;
     DoneBefore += EntrySize;
     EntrySize = 0;
-    HandleProgress(0, 0);
+    SendPercent(0);
 }
 
-void TProcessFilesThread::OnProgress(int32_t done, int32_t total) {
-    HandleProgress(done, total);
+void TProcessFilesThread::OnProgress(int32_t done, int32_t) {
+    SendPercent(done);
 }
 
-void TProcessFilesThread::HandleProgress(int32_t done, int32_t) {
+void TProcessFilesThread::SendPercent(int32_t doneInEntry) {
     SendMessageA(OwnerWindow, WM_EXTRACT_PROGRESS, 0,
-                 PercentOf(DoneBefore + done, TotalUnpackedSize));
+                 PercentOf(DoneBefore + doneInEntry, TotalUnpackedSize));
 }
 
 void TProcessFilesThread::ResolveTarget(const std::string& entryName, std::string& target) {

@@ -29,12 +29,14 @@ public:
     void OnEntryStarted(const std::string& entryName, const TArcFileHeader& header) override;
     void OnEntryFinished(const std::string& entryName, TExtractResult result) override;
     void OnProgress(int32_t done, int32_t total) override;
-    void HandleProgress(int32_t done, int32_t total);
     void ResolveTarget(const std::string& entryName, std::string& target);
 
 private:
     static DWORD WINAPI ThreadProc(LPVOID worker);
     void Execute();
+    // WM_EXTRACT_PROGRESS with the percentage of the payload done: the entries finished
+    // before, and `doneInEntry` bytes of the current one.
+    void SendPercent(int32_t doneInEntry);
 
     int32_t EntrySize = 0;   // unpacked size of the entry being produced
     int32_t DoneBefore = 0;  // sum of the entries finished before it
