@@ -29,9 +29,15 @@ TEST(PayloadArchive, HoldsWhatTheInstallerExpects) {
     ASSERT_TRUE(ReadArchiveHeader());
     EXPECT_FALSE(SolidArchive);
     std::vector<std::string> names;
+    std::vector<std::string> multimediaEntries;
     int64_t total = 0;
     while (FindNextBlock(WantFileHeadersAndSubBlocks) > 0) {
         names.push_back(EntryName);
+        // The first bit of an entry's packed data is its first table header's multimedia flag.
+        const int64_t dataAt = int64_t{NextBlockOffset} - FileHeader.PackedSize;
+        if (FileHeader.PackedSize > 0 && dataAt >= 0 && dataAt < int64_t(archive.size()) &&
+            (archive[size_t(dataAt)] & 0x80))
+            multimediaEntries.push_back(EntryName);
         total += FileHeader.UnpackedSize;
         EXPECT_EQ(FileHeader.BlockFlags & 0x10, 0);
         stream.Seek(NextBlockOffset, 0);
@@ -45,6 +51,9 @@ TEST(PayloadArchive, HoldsWhatTheInstallerExpects) {
               1);
     EXPECT_NE(std::find(names.begin(), names.end(), "LTRemove.exe"), names.end());
     EXPECT_EQ(total, TotalUnpackedSize);
+    // The sampled sound and the picture go through the multimedia mode, so every install
+    // decodes it.
+    EXPECT_EQ(multimediaEntries, (std::vector<std::string>{"Tapestry.bmp", "Chime.wav"}));
 
     const PackerTest::TExtracted extracted = PackerTest::ExtractThroughDriver(archive, names);
     EXPECT_EQ(extracted.Result, 0);
