@@ -361,6 +361,11 @@ private:
     RECT AreaOf(const std::string& where) {
         if (where == "screen")
             return VirtualScreen();
+        if (where == "dialog") {
+            RECT rect = {};
+            GetWindowRect(Dialog(), &rect);
+            return rect;
+        }
         HWND host = Host(where).Window();
         RECT rect = {};
         GetClientRect(host, &rect);
@@ -385,6 +390,11 @@ private:
     }
 
     void Capture(const TStep& step) {
+        // Lets a dialog of the product finish painting: a sent message is answered once its
+        // thread takes messages again, and the screen shows the painting a moment later.
+        if (FDialog && IsWindow(FDialog))
+            SendWithin(FDialog, WM_NULL, 0, 0, nullptr);
+        Sleep(300);
         const std::string path = FRunFolder + "\\" + Field(step, 0) + ".bmp";
         if (!SaveBitmap(CaptureScreenRect(AreaOf(Field(step, 1))), path))
             Fail("cannot save the picture " + Quoted(path));

@@ -8,7 +8,7 @@
 //   close-own-window | HOST
 //   expect-saver-window | NAME | fullscreen|HOST   (covers the screen, or fills HOST as its child)
 //   expect-animated | screen|HOST                (not blank, and two looks 400 ms apart differ)
-//   capture | PICTURE | screen|HOST              (RUN_FOLDER\PICTURE.bmp)
+//   capture | PICTURE | screen|dialog|HOST       (RUN_FOLDER\PICTURE.bmp)
 //   press-key | space|escape|...                 (typed as a user types, to the foreground)
 //   move-mouse | DX | DY                         (from where the pointer is)
 //   expect-running | NAME | MILLISECONDS         (still running after that long)
