@@ -28,9 +28,9 @@ double LitShareOf(double phase) {
 
 const char* PhaseNameOf(double phase) {
     // Eight names, each centred on its moment: new at 0, first quarter at 0.25, and so on.
-    static const char* const Names[] = {"new moon",      "waxing crescent", "first quarter",
+    static const char* const Names[] = {"new moon",       "waxing crescent", "first quarter",
                                         "waxing gibbous", "full moon",       "waning gibbous",
-                                        "last quarter",  "waning crescent"};
+                                        "last quarter",   "waning crescent"};
     const int index = static_cast<int>(std::floor(phase * 8 + 0.5)) % 8;
     return Names[index < 0 ? 0 : index];
 }

@@ -69,20 +69,20 @@ TSaverCommand ParseSaverCommandLine(const char* commandLine) {
         ++text;
     command.Window = ReadWindowNumber(SkipBlanks(text));
     switch (letter) {
-    case 's':
-        command.Mode = TSaverMode::FullScreen;
-        break;
-    case 'c':
-        command.Mode = TSaverMode::Settings;
-        break;
-    case 'p':
-    case 'l':
-        // Nothing to draw into without a window.
-        command.Mode = command.Window ? TSaverMode::Preview : TSaverMode::None;
-        break;
-    default:
-        command.Mode = TSaverMode::None;
-        break;
+        case 's':
+            command.Mode = TSaverMode::FullScreen;
+            break;
+        case 'c':
+            command.Mode = TSaverMode::Settings;
+            break;
+        case 'p':
+        case 'l':
+            // Nothing to draw into without a window.
+            command.Mode = command.Window ? TSaverMode::Preview : TSaverMode::None;
+            break;
+        default:
+            command.Mode = TSaverMode::None;
+            break;
     }
     return command;
 }

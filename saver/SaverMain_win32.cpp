@@ -52,19 +52,20 @@ TSaverRun PrepareRun(bool withSound) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const TSaverCommand command = ParseSaverCommandLine(GetCommandLineA());
     switch (command.Mode) {
-    case TSaverMode::Settings:
-        return RunSettingsDialog(instance, WindowFromNumber(command.Window),
-                                 MoonPhaseAt(UnixDaysOf(static_cast<long long>(std::time(nullptr)))));
-    case TSaverMode::FullScreen: {
-        TScopedHandle running(CreateMutexA(nullptr, FALSE, FullScreenMutexName));
-        if (running.Get() && GetLastError() == ERROR_ALREADY_EXISTS)
-            return 0;
-        return RunFullScreen(instance, PrepareRun(true));
-    }
-    case TSaverMode::Preview:
-        return RunPreview(instance, WindowFromNumber(command.Window), PrepareRun(false));
-    case TSaverMode::None:
-        break;
+        case TSaverMode::Settings:
+            return RunSettingsDialog(
+                instance, WindowFromNumber(command.Window),
+                MoonPhaseAt(UnixDaysOf(static_cast<long long>(std::time(nullptr)))));
+        case TSaverMode::FullScreen: {
+            TScopedHandle running(CreateMutexA(nullptr, FALSE, FullScreenMutexName));
+            if (running.Get() && GetLastError() == ERROR_ALREADY_EXISTS)
+                return 0;
+            return RunFullScreen(instance, PrepareRun(true));
+        }
+        case TSaverMode::Preview:
+            return RunPreview(instance, WindowFromNumber(command.Window), PrepareRun(false));
+        case TSaverMode::None:
+            break;
     }
     return 0;
 }

@@ -49,8 +49,8 @@ bool SaveSaverSettings(const TSaverSettings& settings) {
                         KEY_WRITE, nullptr, key.Receive(), nullptr) != ERROR_SUCCESS)
         return false;
     bool written = WriteNumber(key.Get(), SpeedValue, static_cast<uint32_t>(settings.Speed));
-    written &= WriteNumber(key.Get(), StarDensityValue,
-                           static_cast<uint32_t>(settings.StarDensity));
+    written &=
+        WriteNumber(key.Get(), StarDensityValue, static_cast<uint32_t>(settings.StarDensity));
     written &= WriteNumber(key.Get(), SoundValue, settings.Sound ? 1u : 0u);
     return written;
 }

@@ -37,39 +37,39 @@ public:
 private:
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
-        case WM_CREATE: {
-            RECT area = {};
-            GetClientRect(window, &area);
-            FScene.Resize(area.right, area.bottom);
-            SetTimer(window, FrameTimer, FrameIntervalMs, nullptr);
-            DrawFrame(window);
-            return 0;
-        }
-        case WM_SIZE:
-            FScene.Resize(LOWORD(lParam), HIWORD(lParam));
-            return 0;
-        case WM_TIMER:
-            if (!FFullScreen && !IsWindow(FParent)) {
-                DestroyWindow(window);  // the preview's host has gone
+            case WM_CREATE: {
+                RECT area = {};
+                GetClientRect(window, &area);
+                FScene.Resize(area.right, area.bottom);
+                SetTimer(window, FrameTimer, FrameIntervalMs, nullptr);
+                DrawFrame(window);
                 return 0;
             }
-            DrawFrame(window);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;  // every frame covers the whole window
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(window, &paint);
-            FScene.Present(dc);
-            EndPaint(window, &paint);
-            return 0;
-        }
-        case WM_DESTROY:
-            KillTimer(window, FrameTimer);
-            PostQuitMessage(0);
-            return 0;
-        default:
-            break;
+            case WM_SIZE:
+                FScene.Resize(LOWORD(lParam), HIWORD(lParam));
+                return 0;
+            case WM_TIMER:
+                if (!FFullScreen && !IsWindow(FParent)) {
+                    DestroyWindow(window);  // the preview's host has gone
+                    return 0;
+                }
+                DrawFrame(window);
+                return 0;
+            case WM_ERASEBKGND:
+                return 1;  // every frame covers the whole window
+            case WM_PAINT: {
+                PAINTSTRUCT paint;
+                HDC dc = BeginPaint(window, &paint);
+                FScene.Present(dc);
+                EndPaint(window, &paint);
+                return 0;
+            }
+            case WM_DESTROY:
+                KillTimer(window, FrameTimer);
+                PostQuitMessage(0);
+                return 0;
+            default:
+                break;
         }
         if (FFullScreen)
             return HandleUser(window, message, wParam, lParam);
@@ -79,37 +79,38 @@ private:
     // The full-screen saver ends on the user's first sign of life.
     LRESULT HandleUser(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-            PostMessageA(window, WM_CLOSE, 0, 0);
-            return 0;
-        case WM_MOUSEMOVE: {
-            const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            if (!FMouseSeen) {
-                FMouseSeen = true;
-                FMouseOrigin = at;
-            } else if (std::abs(at.x - FMouseOrigin.x) > MouseSlackPixels ||
-                       std::abs(at.y - FMouseOrigin.y) > MouseSlackPixels) {
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN:
                 PostMessageA(window, WM_CLOSE, 0, 0);
+                return 0;
+            case WM_MOUSEMOVE: {
+                const POINT at = {static_cast<short>(LOWORD(lParam)),
+                                  static_cast<short>(HIWORD(lParam))};
+                if (!FMouseSeen) {
+                    FMouseSeen = true;
+                    FMouseOrigin = at;
+                } else if (std::abs(at.x - FMouseOrigin.x) > MouseSlackPixels ||
+                           std::abs(at.y - FMouseOrigin.y) > MouseSlackPixels) {
+                    PostMessageA(window, WM_CLOSE, 0, 0);
+                }
+                return 0;
             }
-            return 0;
-        }
-        case WM_ACTIVATEAPP:
-            if (!wParam)
-                PostMessageA(window, WM_CLOSE, 0, 0);  // another program took the screen
-            return 0;
-        case WM_SETCURSOR:
-            SetCursor(nullptr);
-            return TRUE;
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_SCREENSAVE)
-                return 0;  // already running
-            break;
-        default:
-            break;
+            case WM_ACTIVATEAPP:
+                if (!wParam)
+                    PostMessageA(window, WM_CLOSE, 0, 0);  // another program took the screen
+                return 0;
+            case WM_SETCURSOR:
+                SetCursor(nullptr);
+                return TRUE;
+            case WM_SYSCOMMAND:
+                if ((wParam & 0xFFF0) == SC_SCREENSAVE)
+                    return 0;  // already running
+                break;
+            default:
+                break;
         }
         return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -162,9 +163,9 @@ int RunFullScreen(HINSTANCE instance, const TSaverRun& run) {
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, SaverWindowClass, "Lunar Tapestry",
-                                  WS_POPUP | WS_VISIBLE, left, top, width, height, nullptr, nullptr,
-                                  instance, &saver);
+    HWND window =
+        CreateWindowExA(WS_EX_TOPMOST, SaverWindowClass, "Lunar Tapestry", WS_POPUP | WS_VISIBLE,
+                        left, top, width, height, nullptr, nullptr, instance, &saver);
     if (!window)
         return 1;
     SetForegroundWindow(window);
@@ -182,9 +183,9 @@ int RunPreview(HINSTANCE instance, HWND parent, const TSaverRun& run) {
     RECT area = {};
     GetClientRect(parent, &area);
     TSaverWindow saver(run, false, parent);
-    HWND window = CreateWindowExA(0, SaverWindowClass, "Lunar Tapestry preview",
-                                  WS_CHILD | WS_VISIBLE, 0, 0, area.right, area.bottom, parent,
-                                  nullptr, instance, &saver);
+    HWND window =
+        CreateWindowExA(0, SaverWindowClass, "Lunar Tapestry preview", WS_CHILD | WS_VISIBLE, 0, 0,
+                        area.right, area.bottom, parent, nullptr, instance, &saver);
     if (!window)
         return 1;
     return RunMessageLoop();

@@ -33,36 +33,45 @@ TSaverSettings SettingsShown(HWND dialog) {
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: {
-        const auto* state = reinterpret_cast<const TSettingsDialog*>(lParam);
-        SendDlgItemMessageA(dialog, IDC_SPEED, TBM_SETRANGE, FALSE, MAKELPARAM(MinSpeed, MaxSpeed));
-        SendDlgItemMessageA(dialog, IDC_STAR_DENSITY, TBM_SETRANGE, FALSE,
-                            MAKELPARAM(MinStarDensity, MaxStarDensity));
-        ShowSettings(dialog, state->Settings);
-        const int litPercent = static_cast<int>(std::lround(LitShareOf(state->MoonPhase) * 100));
-        const std::string moon = std::string("Tonight's moon: ") + PhaseNameOf(state->MoonPhase) +
-                                 ", " + std::to_string(litPercent) + "% lit.";
-        SetDlgItemTextA(dialog, IDC_MOON_TEXT, moon.c_str());
-        return TRUE;
-    }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            SaveSaverSettings(SettingsShown(dialog));
-            EndDialog(dialog, IDOK);
+        case WM_INITDIALOG: {
+            const auto* state = reinterpret_cast<const TSettingsDialog*>(lParam);
+            SendDlgItemMessageA(dialog, IDC_SPEED, TBM_SETRANGE, FALSE,
+                                MAKELPARAM(MinSpeed, MaxSpeed));
+            SendDlgItemMessageA(dialog, IDC_STAR_DENSITY, TBM_SETRANGE, FALSE,
+                                MAKELPARAM(MinStarDensity, MaxStarDensity));
+            ShowSettings(dialog, state->Settings);
+            const int litPercent =
+                static_cast<int>(std::lround(LitShareOf(state->MoonPhase) * 100));
+            const std::string moon = std::string("Tonight's moon: ") +
+                                     PhaseNameOf(state->MoonPhase) + ", " +
+                                     std::to_string(litPercent) + "% lit.";
+            SetDlgItemTextA(dialog, IDC_MOON_TEXT, moon.c_str());
             return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        case IDC_DEFAULTS:
-            ShowSettings(dialog, TSaverSettings{});
-            return TRUE;
+        }
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDOK:
+                    if (!SaveSaverSettings(SettingsShown(dialog))) {
+                        // Closing as if all were well would lose the choices unseen; the dialog
+                        // stays, so the user can try again or cancel.
+                        MessageBoxA(dialog, "Your settings could not be saved.",
+                                    "Lunar Tapestry Settings", MB_OK | MB_ICONWARNING);
+                        return TRUE;
+                    }
+                    EndDialog(dialog, IDOK);
+                    return TRUE;
+                case IDCANCEL:
+                    EndDialog(dialog, IDCANCEL);
+                    return TRUE;
+                case IDC_DEFAULTS:
+                    ShowSettings(dialog, TSaverSettings{});
+                    return TRUE;
+                default:
+                    break;
+            }
+            break;
         default:
             break;
-        }
-        break;
-    default:
-        break;
     }
     return FALSE;
 }

@@ -189,9 +189,11 @@ void TTapestryScene::DrawStars(double seconds) {
         const int32_t py = static_cast<int32_t>(star.Y);
         const double twinkle = 0.75 + 0.25 * std::sin(star.Twinkle + seconds * 2.5 * star.Depth);
         const int level = static_cast<int>(255 * star.Depth * twinkle);
-        FPixels[static_cast<size_t>(py) * FWidth + px] = Rgb(level, level, std::min(level + 20, 255));
+        FPixels[static_cast<size_t>(py) * FWidth + px] =
+            Rgb(level, level, std::min(level + 20, 255));
         if (star.Depth > 0.85f && px + 1 < FWidth)  // the nearest are two pixels wide
-            FPixels[static_cast<size_t>(py) * FWidth + px + 1] = Rgb(level / 2, level / 2, level / 2);
+            FPixels[static_cast<size_t>(py) * FWidth + px + 1] =
+                Rgb(level / 2, level / 2, level / 2);
     }
 }
 
@@ -203,15 +205,16 @@ void TTapestryScene::DrawBand(double seconds) {
     const double scale = static_cast<double>(FTextureHeight) / bandHeight;
     const double scroll = seconds * FSettings.Speed * FTextureHeight / 8.0;  // in texels
     for (int32_t x = 0; x < FWidth; ++x) {
-        const int32_t wave = static_cast<int32_t>(
-            amplitude * std::sin(2 * Pi * 1.5 * x / FWidth + seconds * 0.4));
+        const int32_t wave =
+            static_cast<int32_t>(amplitude * std::sin(2 * Pi * 1.5 * x / FWidth + seconds * 0.4));
         double tx = std::fmod(x * scale + scroll, static_cast<double>(FTextureWidth));
         const int32_t column = static_cast<int32_t>(tx) % FTextureWidth;
         for (int32_t row = 0; row < bandHeight; ++row) {
             const int32_t y = bandTop + wave + row;
             if (y < 0 || y >= FHeight)
                 continue;
-            const int32_t textureRow = std::min(static_cast<int32_t>(row * scale), FTextureHeight - 1);
+            const int32_t textureRow =
+                std::min(static_cast<int32_t>(row * scale), FTextureHeight - 1);
             uint32_t colour = FTexture[static_cast<size_t>(textureRow) * FTextureWidth + column];
             if (row == 0 || row == bandHeight - 1)
                 colour = Scaled(colour, 0.55);  // the hems
@@ -246,10 +249,12 @@ void TTapestryScene::DrawMoon(double seconds) {
             if (x < 0 || x >= FWidth)
                 continue;
             const double limb =
-                0.72 + 0.28 * std::sqrt(std::max(0.0, 1.0 - (dx * dx + dy * dy) /
-                                                            static_cast<double>(radius * radius)));
+                0.72 +
+                0.28 * std::sqrt(std::max(
+                           0.0, 1.0 - (dx * dx + dy * dy) / static_cast<double>(radius * radius)));
             const bool lit = dx >= litFrom && dx <= litTo;
-            FPixels[static_cast<size_t>(y) * FWidth + x] = Scaled(lit ? litColour : darkColour, limb);
+            FPixels[static_cast<size_t>(y) * FWidth + x] =
+                Scaled(lit ? litColour : darkColour, limb);
         }
     }
 }

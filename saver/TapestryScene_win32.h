@@ -16,7 +16,9 @@ class TTapestryScene {
 public:
     // `texturePath`: the band's picture (a BMP file); the scene weaves a plain band of its own
     // when it is empty or cannot be read.
-    TTapestryScene(const TSaverSettings& settings, double moonPhase, const std::string& texturePath);
+    TTapestryScene(const TSaverSettings& settings,
+                   double moonPhase,
+                   const std::string& texturePath);
     ~TTapestryScene();
     TTapestryScene(const TTapestryScene&) = delete;  // owns a device context and a bitmap
     TTapestryScene& operator=(const TTapestryScene&) = delete;
@@ -32,9 +34,9 @@ public:
 
 private:
     struct TStar {
-        float X, Y;      // position at time 0
-        float Depth;     // 0.3 far .. 1 near: speed and brightness
-        float Twinkle;   // phase of its twinkle
+        float X, Y;     // position at time 0
+        float Depth;    // 0.3 far .. 1 near: speed and brightness
+        float Twinkle;  // phase of its twinkle
     };
 
     void LoadTexture(const std::string& path);

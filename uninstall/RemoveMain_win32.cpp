@@ -86,7 +86,8 @@ int Uninstall() {
     for (const std::string& item : outcome.NotRemoved)
         message += "\n" + item;
     if (outcome.FolderKeptForUserFiles)
-        message += (outcome.NotRemoved.empty() ? " The folder " : "\n\nThe folder ") + record.InstallFolder +
+        message += (outcome.NotRemoved.empty() ? " The folder " : "\n\nThe folder ") +
+                   record.InstallFolder +
                    " was kept: it holds files that were not installed with Lunar Tapestry.";
     MessageBoxA(nullptr, message.c_str(), Caption,
                 MB_OK | (outcome.NotRemoved.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));

@@ -48,8 +48,8 @@ bool StartFinishingCopy(const std::string& selfPath, const std::string& installF
     PROCESS_INFORMATION process = {};
     char windowsFolder[MAX_PATH] = {};
     GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder));  // not the folder to be removed
-    const bool started = CreateProcessA(copyPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        0, nullptr, windowsFolder, &startup, &process) != 0;
+    const bool started = CreateProcessA(copyPath.c_str(), commandLine.data(), nullptr, nullptr,
+                                        TRUE, 0, nullptr, windowsFolder, &startup, &process) != 0;
     // Closing our handle leaves the copy's inherited one: the file goes when the copy ends (or
     // now, when it never started).
     CloseHandle(deleteOnClose);
@@ -82,7 +82,8 @@ int FinishRemoval(const char* arguments) {
     const std::string self = folder + "\\" + UninstallerName;
     // The system may need a moment after the process has ended to let go of its file.
     for (int attempt = 0; attempt < 50; ++attempt) {
-        if (DeleteFileA(self.c_str()) || GetFileAttributesA(self.c_str()) == INVALID_FILE_ATTRIBUTES)
+        if (DeleteFileA(self.c_str()) ||
+            GetFileAttributesA(self.c_str()) == INVALID_FILE_ATTRIBUTES)
             break;
         Sleep(100);
     }

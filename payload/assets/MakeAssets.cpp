@@ -35,8 +35,11 @@ std::vector<uint8_t> MakeChime() {
     struct TPartial {
         double Frequency, Level, Decay;  // Hz, share of full scale, per second
     };
-    const TPartial Partials[] = {{523.25, 0.36, 1.6}, {1046.5, 0.18, 2.4}, {1396.9, 0.12, 3.5},
-                                 {1975.5, 0.08, 4.8}, {2637.0, 0.05, 6.5}};
+    const TPartial Partials[] = {{523.25, 0.36, 1.6},
+                                 {1046.5, 0.18, 2.4},
+                                 {1396.9, 0.12, 3.5},
+                                 {1975.5, 0.08, 4.8},
+                                 {2637.0, 0.05, 6.5}};
     std::vector<uint8_t> wav;
     PutText(wav, "RIFF");
     PutLe(wav, 36 + DataBytes, 4);
@@ -106,8 +109,8 @@ std::vector<uint8_t> MakeTapestry() {
             // Twill: the weft passes over two warp threads and under two, shifted each row.
             const bool weftOnTop = ((x / Thread + row / Thread) % 4) < 2;
             // Round threads: brightest along their middle, darker towards their edges.
-            const double across = weftOnTop ? (row % Thread + 0.5) / Thread
-                                             : (x % Thread + 0.5) / Thread;
+            const double across =
+                weftOnTop ? (row % Thread + 0.5) / Thread : (x % Thread + 0.5) / Thread;
             const double round = 0.55 + 0.45 * std::sin(Pi * across);
             const double gold = 0.5 + 0.5 * std::sin(along * 2 + row * 0.05);
             double r, g, b;

@@ -46,7 +46,9 @@ public:
         if (FWindow && IsWindow(FWindow))
             PostMessageA(FWindow, WM_CLOSE, 0, 0);
     }
-    bool WaitClosed() const { return !FThread || WaitForSingleObject(FThread, StepTimeLimitMs) == WAIT_OBJECT_0; }
+    bool WaitClosed() const {
+        return !FThread || WaitForSingleObject(FThread, StepTimeLimitMs) == WAIT_OBJECT_0;
+    }
 
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -69,8 +71,8 @@ private:
         const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN;
         AdjustWindowRect(&frame, style, FALSE);
         self->FWindow = CreateWindowExA(0, HostWindowClass, self->FName.c_str(), style, 40, 40,
-                                        frame.right - frame.left, frame.bottom - frame.top,
-                                        nullptr, nullptr, windowClass.hInstance, nullptr);
+                                        frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                        nullptr, windowClass.hInstance, nullptr);
         SetEvent(self->FReady);
         if (!self->FWindow)
             return 1;
@@ -94,8 +96,11 @@ struct TKeyName {
     const char* Name;
     WORD Key;
 };
-const TKeyName KeyNames[] = {{"space", VK_SPACE}, {"escape", VK_ESCAPE}, {"enter", VK_RETURN},
-                             {"shift", VK_SHIFT}, {"a", 'A'}};
+const TKeyName KeyNames[] = {{"space", VK_SPACE},
+                             {"escape", VK_ESCAPE},
+                             {"enter", VK_RETURN},
+                             {"shift", VK_SHIFT},
+                             {"a", 'A'}};
 
 RECT VirtualScreen() {
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
@@ -161,7 +166,9 @@ void SnapshotFolder(const std::string& folder, TSnapshot& snapshot) {
     FindClose(search);
 }
 
-void SnapshotKey(HKEY root, const std::string& rootName, const std::string& subKey,
+void SnapshotKey(HKEY root,
+                 const std::string& rootName,
+                 const std::string& subKey,
                  TSnapshot& snapshot) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -179,14 +186,15 @@ void SnapshotKey(HKEY root, const std::string& rootName, const std::string& subK
         if (status == ERROR_NO_MORE_ITEMS)
             break;
         if (status == ERROR_MORE_DATA) {
-            snapshot[Lower(keyPath + "\\:" + name)] = "a large value of type " + std::to_string(type);
+            snapshot[Lower(keyPath + "\\:" + name)] =
+                "a large value of type " + std::to_string(type);
             continue;
         }
         if (status != ERROR_SUCCESS)
             break;
-        snapshot[Lower(keyPath + "\\:" + name)] =
-            "value of type " + std::to_string(type) + ", " + std::to_string(size) +
-            " bytes, hash " + std::to_string(Fnv1a(data.data(), size));
+        snapshot[Lower(keyPath + "\\:" + name)] = "value of type " + std::to_string(type) + ", " +
+                                                  std::to_string(size) + " bytes, hash " +
+                                                  std::to_string(Fnv1a(data.data(), size));
     }
     std::vector<std::string> children;
     for (DWORD index = 0;; ++index) {
@@ -211,7 +219,8 @@ TSnapshot SnapshotPrefix() {
 }
 
 // Differences between two snapshots, skipping what lies at or under an excepted path.
-std::vector<std::string> Differences(const TSnapshot& before, const TSnapshot& after,
+std::vector<std::string> Differences(const TSnapshot& before,
+                                     const TSnapshot& after,
                                      const std::vector<std::string>& excepted) {
     auto isExcepted = [&](const std::string& what) {
         for (const std::string& path : excepted)
@@ -284,7 +293,8 @@ private:
             if (word.size() > 1 && word[0] == '@')
                 word = std::to_string(reinterpret_cast<uintptr_t>(Host(word.substr(1)).Window()));
             else if (word.rfind("/c:@", 0) == 0)
-                word = "/c:" + std::to_string(reinterpret_cast<uintptr_t>(Host(word.substr(4)).Window()));
+                word = "/c:" +
+                       std::to_string(reinterpret_cast<uintptr_t>(Host(word.substr(4)).Window()));
             result += (result.empty() ? "" : " ") + word;
         }
         return result;
@@ -294,7 +304,8 @@ private:
         const std::string& name = Field(step, 0);
         const std::string& program = Field(step, 1);
         const std::string arguments = Substituted(OptionalField(step, 2, ""));
-        std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
+        std::string commandLine =
+            "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
         char windowsFolder[MAX_PATH] = {};
         GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder));
         STARTUPINFOA startup = {};
@@ -302,7 +313,8 @@ private:
         PROCESS_INFORMATION info = {};
         if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                             nullptr, windowsFolder, &startup, &info))
-            Fail("cannot start " + Quoted(commandLine) + ", error " + std::to_string(GetLastError()));
+            Fail("cannot start " + Quoted(commandLine) + ", error " +
+                 std::to_string(GetLastError()));
         CloseHandle(info.hThread);
         FProcesses.Register(name, info.hProcess, info.dwProcessId);
     }
@@ -511,7 +523,8 @@ private:
             if (!FDialog)
                 return "no dialog appeared";
             if (TextOf(FDialog) != caption)
-                return "the dialog's caption is " + Quoted(TextOf(FDialog)) + ", not " + Quoted(caption);
+                return "the dialog's caption is " + Quoted(TextOf(FDialog)) + ", not " +
+                       Quoted(caption);
             if (owner && GetWindow(FDialog, GW_OWNER) != owner)
                 return "the dialog is not owned by " + Quoted(Field(step, 2));
             return "";
@@ -564,8 +577,8 @@ private:
             Fail("expect-dialog-text compares by starts");
         const std::string text = TextOf(control);
         if (text.rfind(expected, 0) != 0)
-            Fail("control " + Field(step, 0) + " shows " + Quoted(text) + ", which does not start " +
-                 Quoted(expected));
+            Fail("control " + Field(step, 0) + " shows " + Quoted(text) +
+                 ", which does not start " + Quoted(expected));
     }
 
     void ExpectRegistryNumber(const TStep& step) {
@@ -579,8 +592,8 @@ private:
         DWORD type = 0;
         DWORD data = 0;
         DWORD size = sizeof(data);
-        const LONG status = RegGetValueA(root, path.substr(slash + 1).c_str(), Field(step, 1).c_str(),
-                                         RRF_RT_ANY, &type, &data, &size);
+        const LONG status = RegGetValueA(root, path.substr(slash + 1).c_str(),
+                                         Field(step, 1).c_str(), RRF_RT_ANY, &type, &data, &size);
         if (status != ERROR_SUCCESS)
             Fail("no value " + Quoted(Field(step, 1)) + " in " + Quoted(path));
         if (type != REG_DWORD)
@@ -593,7 +606,8 @@ private:
 
     void SnapshotPrefixStep(const TStep& step) {
         FSnapshots[Field(step, 0)] = SnapshotPrefix();
-        std::printf("     %zu files, folders, keys and values\n", FSnapshots[Field(step, 0)].size());
+        std::printf("     %zu files, folders, keys and values\n",
+                    FSnapshots[Field(step, 0)].size());
     }
 
     void ExpectPrefixAs(const TStep& step) {
@@ -640,7 +654,8 @@ private:
 
 }  // namespace
 
-void AddProductSteps(TStepHandlers& handlers, const std::string& runFolder,
+void AddProductSteps(TStepHandlers& handlers,
+                     const std::string& runFolder,
                      const TProcessTable& processes) {
     auto steps = std::make_shared<TProductSteps>(runFolder, processes);
     steps->Add(handlers, steps);

@@ -38,5 +38,6 @@ struct TProcessTable {
     std::function<std::pair<HANDLE, DWORD>(const std::string& name)> Find;  // fails if unknown
 };
 
-void AddProductSteps(TStepHandlers& handlers, const std::string& runFolder,
+void AddProductSteps(TStepHandlers& handlers,
+                     const std::string& runFolder,
                      const TProcessTable& processes);
