@@ -24,9 +24,15 @@ TEST(PayloadArchive, HoldsWhatTheInstallerExpects) {
     ASSERT_TRUE(reader.Open());
     EXPECT_FALSE(reader.SolidArchive);
     std::vector<std::string> names;
+    std::vector<std::string> multimediaEntries;
     int64_t total = 0;
     while (reader.NextEntry()) {
         names.push_back(reader.EntryName);
+        // The first bit of an entry's packed data is its first table header's multimedia flag.
+        const int64_t dataAt = reader.DataStart();
+        if (reader.DataSize() > 0 && dataAt >= 0 && dataAt < int64_t(archive.size()) &&
+            (archive[size_t(dataAt)] & 0x80))
+            multimediaEntries.push_back(reader.EntryName);
         total += reader.FileHeader.UnpackedSize;
         EXPECT_EQ(reader.FileHeader.BlockFlags & 0x10, 0);
     }
@@ -38,6 +44,9 @@ TEST(PayloadArchive, HoldsWhatTheInstallerExpects) {
               1);
     EXPECT_NE(std::find(names.begin(), names.end(), "LTRemove.exe"), names.end());
     EXPECT_EQ(total, TotalUnpackedSize);
+    // The sampled sound and the picture go through the multimedia mode, so every install
+    // decodes it.
+    EXPECT_EQ(multimediaEntries, (std::vector<std::string>{"Tapestry.bmp", "Chime.wav"}));
 
     const PackerTest::TExtracted extracted = PackerTest::ExtractThroughDriver(archive, names);
     EXPECT_EQ(extracted.Result, 0);
