@@ -15,7 +15,7 @@ TProcessFilesThread* FilesWorker = nullptr;
 TProcessShortsThread* ShortcutsWorker = nullptr;
 
 std::string InstallFolder;
-int32_t OverwriteMode = 0;
+TOverwriteMode OverwriteMode = TOverwriteMode::Ask;
 std::string ScreenSaverPath;
 std::string ShortcutFolder;
 std::string ShortcutSubPath;

@@ -1,8 +1,8 @@
 #pragma once
-// The product's texts and names as the setup program uses them: captions, messages, registry
-// keys, file names, the launch command and the folder suffixes. Each has its one definition
-// here; the code that shows or writes it names it. (The dialog templates carry their own texts
-// in resources/Setup.rc, where the resource compiler reads them.)
+// The product's texts and names as the setup program (and the uninstaller) uses them: captions,
+// messages, registry keys, file names, the launch command and the folder suffixes. Each has its one
+// definition here; the code that shows or writes it names it. (The dialog templates carry their own
+// texts in resources/Setup.rc, where the resource compiler reads them.)
 
 // Window class of the host window, by which a second setup finds the first one.
 constexpr char HostWindowClass[] = "Lunar Tapestry Setup";
@@ -46,9 +46,10 @@ constexpr char InitialGroupFolder[] = "Programs";
 constexpr char ProposedGroup[] = "Lunar tapestry";
 constexpr char ProductFolderSuffix[] = "\\Lunar tapestry";
 
-// Registry records under HKEY_LOCAL_MACHINE.
+// Registry records under HKEY_LOCAL_MACHINE (written by setup, removed by the uninstaller).
 constexpr char ProductKey[] = "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0";
-constexpr char UninstallEntryName[] = "Lunar tapestry";  // the key below ...\Uninstall
+constexpr char UninstallKey[] =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lunar tapestry";
 constexpr char UninstallDisplayName[] = "Lunar Tapestry screen saver";
 
 // Files.

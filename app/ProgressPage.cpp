@@ -1,8 +1,8 @@
 #include "ProgressPage.h"
 
+#include "ExtractionWorker.h"
 #include "InstallSession.h"
 #include "Messages.h"
-#include "ProcessFilesThread_win32.h"
 #include "ProductTexts.h"
 #include "Registry_win32.h"
 #include "ShortcutsWorker.h"
@@ -28,7 +28,7 @@ LONG_PTR StartInstall(HWND page) {
     InstallFinished = false;
     delete FilesWorker;  // a worker from a refused folder has no thread
     FilesWorker = new TProcessFilesThread(page, TargetFolder);
-    if (FilesWorker->FolderFailed == 0)
+    if (!FilesWorker->FolderFailed)
         return 0;
     InstallFinished = true;
     LaunchSettings = false;
@@ -43,7 +43,7 @@ TInstallRecords InstallRecordsOf(const std::string& targetFolder) {
     records.TargetFolder = targetFolder;
     records.InstallFolder = InstallFolder;
     records.ProgramPath = ScreenSaverPath;
-    records.UninstallEntry = UninstallEntryName;
+    records.UninstallKey = UninstallKey;
     records.DisplayName = UninstallDisplayName;
     records.UninstallerName = UninstallerName;
     return records;

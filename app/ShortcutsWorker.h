@@ -27,4 +27,3 @@ private:
     std::string FLinkPath;
     std::string FScreenSaverPath;
 };
-

@@ -98,8 +98,8 @@ void RunWizardSheet(HWND hostWindow) {
 }
 
 bool ConfirmExit(HWND page) {
-    const int answer = MessageBoxA(page, ExitQuestion, SetupCaption,
-                                   MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL);
+    const int answer =
+        MessageBoxA(page, ExitQuestion, SetupCaption, MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL);
     return answer != IDCANCEL;
 }
 

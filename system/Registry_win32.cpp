@@ -51,7 +51,7 @@ bool WriteInstallRecords(const TInstallRecords& records) {
     }
     {
         TScopedKey key;
-        if (CreateMachineKey(std::string(UninstallRootKey) + "\\" + records.UninstallEntry, key)) {
+        if (CreateMachineKey(records.UninstallKey, key)) {
             SetStringValue(key.Get(), "DisplayName", records.DisplayName);
             SetStringValue(key.Get(), "UninstallString",
                            records.InstallFolder + "\\" + records.UninstallerName);

@@ -9,17 +9,16 @@
 #include <string>
 
 constexpr char AppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths";
-constexpr char UninstallRootKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 // What one installation records; every text is stored as given.
 struct TInstallRecords {
-    std::string ProductKey;      // the product's own key
-    std::string TargetFolder;    // "InstallDir" of the product key: the folder as the user gave it
-    std::string InstallFolder;   // the folder as made: the App Paths "Path", the uninstaller's home
-    std::string ProgramPath;     // full path of the file that gets the App Paths entry
-    std::string UninstallEntry;  // the key below UninstallRootKey
-    std::string DisplayName;     // the Uninstall entry's "DisplayName"
-    std::string UninstallerName; // file name of the uninstaller in InstallFolder
+    std::string ProductKey;     // the product's own key
+    std::string TargetFolder;   // "InstallDir" of the product key: the folder as the user gave it
+    std::string InstallFolder;  // the folder as made: the App Paths "Path", the uninstaller's home
+    std::string ProgramPath;    // full path of the file that gets the App Paths entry
+    std::string UninstallKey;   // the product's entry below the system's Uninstall key
+    std::string DisplayName;    // the Uninstall entry's "DisplayName"
+    std::string UninstallerName;  // file name of the uninstaller in InstallFolder
 };
 
 // True when `productKey` exists and opens for reading; its values play no part.

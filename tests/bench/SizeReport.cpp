@@ -36,8 +36,7 @@ public:
     explicit TImage(std::vector<uint8_t> bytes) : FBytes(std::move(bytes)) {}
     bool Has(uint64_t offset, uint64_t count) const { return offset + count <= FBytes.size(); }
     uint16_t U16(uint64_t offset) const {
-        return Has(offset, 2) ? static_cast<uint16_t>(FBytes[offset] | FBytes[offset + 1] << 8)
-                              : 0;
+        return Has(offset, 2) ? static_cast<uint16_t>(FBytes[offset] | FBytes[offset + 1] << 8) : 0;
     }
     uint32_t U32(uint64_t offset) const {
         return Has(offset, 4) ? static_cast<uint32_t>(U16(offset)) |
@@ -138,8 +137,8 @@ TProgram Read(const std::string& path) {
         section.VirtualSize = image.U32(at + 8);
         section.RawSize = image.U32(at + 16);
         program.Sections.push_back(section);
-        map.push_back({image.U32(at + 12), section.VirtualSize, image.U32(at + 20),
-                       section.RawSize});
+        map.push_back(
+            {image.U32(at + 12), section.VirtualSize, image.U32(at + 20), section.RawSize});
     }
 
     const uint64_t resourceBase = resourceRva ? OffsetOf(map, resourceRva) : 0;
@@ -225,11 +224,16 @@ int main(int argc, char** argv) {
             std::printf("%16s", program.Error.empty() ? value(program).c_str() : "?");
         std::printf("%16s%16s\n", goal.c_str(), moonshot.c_str());
     };
-    row("file", [](const TProgram& p) { return Bytes(p.FileSize); }, "", "");
-    row("payload resource", [](const TProgram& p) { return Bytes(p.PayloadSize); }, "", "");
-    row("stub (file - payload)", [](const TProgram& p) { return Bytes(p.FileSize - p.PayloadSize); },
+    row(
+        "file", [](const TProgram& p) { return Bytes(p.FileSize); }, "", "");
+    row(
+        "payload resource", [](const TProgram& p) { return Bytes(p.PayloadSize); }, "", "");
+    row(
+        "stub (file - payload)",
+        [](const TProgram& p) { return Bytes(p.FileSize - p.PayloadSize); },
         "<= " + Bytes(StubGoal), "<= " + Bytes(StubMoonshot));
-    row("link time stamp", [](const TProgram& p) { return std::to_string(p.TimeStamp); }, "0", "");
+    row(
+        "link time stamp", [](const TProgram& p) { return std::to_string(p.TimeStamp); }, "0", "");
     std::printf("(section sizes as stored in the file; * only in memory)\n");
     for (size_t i = 0; i < programs.size(); ++i) {
         std::printf("[%zu] %s%s\n", i + 1, programs[i].Path.c_str(),

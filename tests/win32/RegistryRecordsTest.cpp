@@ -18,7 +18,6 @@
 namespace {
 
 const std::string ScreenSaverKey = std::string(AppPathsKey) + "\\Lunar Tapestry.scr";
-const std::string UninstallKey = std::string(UninstallRootKey) + "\\Lunar tapestry";
 
 struct TValue {
     DWORD Type;
@@ -103,7 +102,7 @@ protected:
         // removed) and the screen saver's target.
         FRecords.InstallFolder = "C:\\Games\\Lunar tapestry";
         FRecords.ProgramPath = "C:\\windows\\Lunar Tapestry.scr";
-        FRecords.UninstallEntry = UninstallEntryName;
+        FRecords.UninstallKey = UninstallKey;
         FRecords.DisplayName = UninstallDisplayName;
         FRecords.UninstallerName = UninstallerName;
     }

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "ExtractContext.h"
+#include "ArchiveReader.h"
+#include "ExtractionWorker.h"
 #include "InstallSession.h"
 #include "Messages.h"
 #include "PayloadInfo.h"
-#include "ProcessFilesThread_win32.h"
 #include "ShortcutsWorker.h"
 #include "support/ShellLinkReader.h"
 #include "support/TestFiles.h"
@@ -108,11 +108,18 @@ TEST(ExtractionWorkerTest, AFolderUnderAFileStartsNoThread) {
     TMessageSink sink;
     {
         TProcessFilesThread worker(sink.Window(), folder.File("taken") + "\\Lunar tapestry");
-        EXPECT_EQ(worker.FolderFailed, 1u);
+        EXPECT_TRUE(worker.FolderFailed);
     }  // destruction returns at once: there is no thread to wait for
     sink.PumpFor(200);
     EXPECT_FALSE(sink.Has(WM_EXTRACT_DONE));
     EXPECT_FALSE(sink.Has(WM_EXTRACT_PROGRESS));
+}
+
+// The progress total comes from the payload's own headers, as the archive tool lists them; the
+// build read the same sum from the archive it packed.
+TEST(ExtractionWorkerTest, TheProgressTotalIsThePayloadsOwnSum) {
+    EXPECT_GT(PayloadUnpackedSize(), 0);
+    EXPECT_EQ(PayloadUnpackedSize(), TotalUnpackedSize);
 }
 
 // Progress is counted per entry: two entries of the same size follow each other, not overlap.
@@ -122,15 +129,20 @@ TEST(ExtractionWorkerTest, ProgressCountsEveryEntry) {
     TMessageSink sink;
     TProcessFilesThread worker(sink.Window(), folder.File("taken") + "\\x");  // no thread
     const int32_t half = TotalUnpackedSize / 2;
-    std::string target;
-    worker.ResolveTarget("one.dat", target);
-    worker.HandleProgress(0, half);
-    worker.HandleProgress(half, half);
-    worker.ResolveTarget("two.dat", target);
-    worker.HandleProgress(0, half);
-    worker.HandleProgress(half, half);
-    const std::vector<LPARAM> expected = {0, PercentOf(half, TotalUnpackedSize),
-                                          PercentOf(half, TotalUnpackedSize),
+    TArcFileHeader header{};
+    header.UnpackedSize = half;
+    for (const char* name : {"one.dat", "two.dat"}) {
+        worker.OnEntryStarted(name, header);
+        worker.OnProgress(0, half);
+        worker.OnProgress(half - 1, half);
+        worker.OnEntryFinished(name, ResultOk);
+    }
+    const LPARAM halfway = PercentOf(half, TotalUnpackedSize);
+    const std::vector<LPARAM> expected = {0,
+                                          PercentOf(half - 1, TotalUnpackedSize),
+                                          halfway,
+                                          halfway,
+                                          PercentOf(2 * half - 1, TotalUnpackedSize),
                                           PercentOf(2 * half, TotalUnpackedSize)};
     EXPECT_EQ(sink.Values(WM_EXTRACT_PROGRESS), expected);
 }
@@ -150,9 +162,9 @@ TEST(ExtractionWorkerTest, TargetsKeepOnlyTheFileNameAndOneSeparator) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder + " + " + c.entry);
         TProcessFilesThread worker(sink.Window(), c.folder);
-        ASSERT_EQ(worker.FolderFailed, 1u);
+        ASSERT_TRUE(worker.FolderFailed);
         std::string target;
-        worker.ResolveTarget(c.entry, target);
+        worker.OnGetTargetPath(c.entry, target);
         EXPECT_EQ(target, c.expect);
     }
 }
@@ -161,7 +173,7 @@ TEST(ExtractionWorkerTest, TargetsKeepOnlyTheFileNameAndOneSeparator) {
 // of the current drive.
 TEST(ExtractionWorkerTest, AnEmptyDestinationWritesNothingButTheScreenSaver) {
     TMessageSink sink;
-    OverwriteMode = 1;
+    OverwriteMode = TOverwriteMode::OverwriteAll;
     {
         TProcessFilesThread worker(sink.Window(), "");
         ASSERT_TRUE(sink.PumpUntil(WM_EXTRACT_DONE));
@@ -171,18 +183,17 @@ TEST(ExtractionWorkerTest, AnEmptyDestinationWritesNothingButTheScreenSaver) {
     EXPECT_FALSE(FileExists("\\LTRemove.exe"));
     EXPECT_TRUE(FileExists(ScreenSaverPath));
     DeleteFileA(ScreenSaverPath.c_str());
-    OverwriteMode = 0;
+    OverwriteMode = TOverwriteMode::Ask;
 }
 
 TEST(ExtractionWorkerTest, InstallsThePayload) {
     TTempFolder folder;
     TMessageSink sink;
-    OverwriteMode = 0;
-    ExtractResult = 0;  // the run's code outlives a run; an earlier test's may still be there
+    OverwriteMode = TOverwriteMode::Ask;
     const std::string destination = folder.File("Tarvik\\Lunar tapestry\\");
     {
         TProcessFilesThread worker(sink.Window(), destination);
-        ASSERT_EQ(worker.FolderFailed, 0u);
+        ASSERT_FALSE(worker.FolderFailed);
         ASSERT_TRUE(sink.PumpUntil(WM_EXTRACT_DONE));
     }
     EXPECT_EQ(InstallFolder, folder.File("Tarvik\\Lunar tapestry"));
@@ -203,7 +214,7 @@ TEST(ExtractionWorkerTest, InstallsThePayload) {
     EXPECT_FALSE(FileExists(folder.File("Tarvik\\Lunar tapestry\\Lunar Tapestry.scr")));
 
     // A second run finds everything the same: the first answer decides (here: keep all).
-    OverwriteMode = 2;
+    OverwriteMode = TOverwriteMode::SkipAll;
     TMessageSink again;
     {
         TProcessFilesThread worker(again.Window(), destination);
@@ -212,7 +223,7 @@ TEST(ExtractionWorkerTest, InstallsThePayload) {
     EXPECT_EQ(again.Values(WM_EXTRACT_DONE), std::vector<LPARAM>{11});
     EXPECT_EQ(ScreenSaverPath, "");  // declined: no screen saver path
     DeleteFileA((std::string(windowsFolder) + "\\Lunar Tapestry.scr").c_str());
-    OverwriteMode = 0;
+    OverwriteMode = TOverwriteMode::Ask;
 }
 
 TEST(ShortcutWorkerTest, WritesTheSettingsShortcutInTheGroupFolder) {

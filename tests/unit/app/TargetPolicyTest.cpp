@@ -67,14 +67,14 @@ const TPolicyCase PolicyCases[] = {
      "C:\\Games\\LT\\Readme.txt", false, Ask},
     {"folders in the entry name are dropped", "sub\\dir\\Readme.txt", "C:\\Games\\LT",
      "C:\\WINDOWS", None, Ask, false, "C:\\Games\\LT\\Readme.txt", false, Ask},
-    {"a trailing backslash is not doubled", "Readme.txt", "C:\\Games\\LT\\", "C:\\WINDOWS",
-     None, Ask, false, "C:\\Games\\LT\\Readme.txt", false, Ask},
-    {"a trailing slash is kept as the separator", "a/b.txt", "C:/Games/LT/", "C:\\WINDOWS",
-     None, Ask, false, "C:/Games/LT/b.txt", false, Ask},
+    {"a trailing backslash is not doubled", "Readme.txt", "C:\\Games\\LT\\", "C:\\WINDOWS", None,
+     Ask, false, "C:\\Games\\LT\\Readme.txt", false, Ask},
+    {"a trailing slash is kept as the separator", "a/b.txt", "C:/Games/LT/", "C:\\WINDOWS", None,
+     Ask, false, "C:/Games/LT/b.txt", false, Ask},
     {"the screen saver goes to the Windows folder", "Lunar Tapestry.scr", "C:\\Games\\LT",
      "C:\\WINDOWS", None, Ask, false, "C:\\WINDOWS\\Lunar Tapestry.scr", false, Ask},
-    {"no usable Windows folder: the destination", "Lunar Tapestry.scr", "C:\\Games\\LT", "",
-     None, Ask, false, "C:\\Games\\LT\\Lunar Tapestry.scr", false, Ask},
+    {"no usable Windows folder: the destination", "Lunar Tapestry.scr", "C:\\Games\\LT", "", None,
+     Ask, false, "C:\\Games\\LT\\Lunar Tapestry.scr", false, Ask},
     {"any name holding .scr counts", "notes.scr.txt", "C:\\Games\\LT", "C:\\WINDOWS", None, Ask,
      false, "C:\\WINDOWS\\notes.scr.txt", false, Ask},
     {"no destination: not written", "Readme.txt", "", "C:\\WINDOWS", None, Ask, false, "", false,
@@ -83,17 +83,16 @@ const TPolicyCase PolicyCases[] = {
      Ask, false, "C:\\WINDOWS\\Lunar Tapestry.scr", false, Ask},
     {"an older file is replaced without asking", "Readme.txt", "C:\\LT", "", Older, Ask, false,
      "C:\\LT\\Readme.txt", false, Ask},
-    {"same-or-newer, Yes", "Readme.txt", "C:\\LT", "", Same, Ask, true, "C:\\LT\\Readme.txt",
-     true, All},
+    {"same-or-newer, Yes", "Readme.txt", "C:\\LT", "", Same, Ask, true, "C:\\LT\\Readme.txt", true,
+     All},
     {"same-or-newer, No", "Readme.txt", "C:\\LT", "", Same, Ask, false, "", true, Skip},
     {"same-or-newer after Yes: replaced", "Readme.txt", "C:\\LT", "", Same, All, false,
      "C:\\LT\\Readme.txt", false, All},
-    {"same-or-newer after No: kept", "Readme.txt", "C:\\LT", "", Same, Skip, true, "", false,
-     Skip},
+    {"same-or-newer after No: kept", "Readme.txt", "C:\\LT", "", Same, Skip, true, "", false, Skip},
     {"an older file after No: still replaced", "Readme.txt", "C:\\LT", "", Older, Skip, false,
      "C:\\LT\\Readme.txt", false, Skip},
-    {"the question names the entry as archived", "sub\\Tapestry.ini", "C:\\LT", "", Same, Ask,
-     true, "C:\\LT\\Tapestry.ini", true, All},
+    {"the question names the entry as archived", "sub\\Tapestry.ini", "C:\\LT", "", Same, Ask, true,
+     "C:\\LT\\Tapestry.ini", true, All},
 };
 
 TEST(TargetPolicy, EachEntryGetsItsFolderAndItsAnswer) {
@@ -104,8 +103,7 @@ TEST(TargetPolicy, EachEntryGetsItsFolderAndItsAnswer) {
         script.AnswerYes = c.AnswerYes;
         TOverwriteMode mode = c.ModeBefore;
 
-        EXPECT_EQ(ChooseTarget(script.Request(c.Entry, c.Folder, c.WindowsFolder), mode),
-                  c.Target);
+        EXPECT_EQ(ChooseTarget(script.Request(c.Entry, c.Folder, c.WindowsFolder), mode), c.Target);
         EXPECT_EQ(mode, c.ModeAfter);
         EXPECT_EQ(script.Asked.size(), c.Asked ? 1u : 0u);
         if (c.Asked) {
@@ -146,8 +144,8 @@ TEST(TargetPolicy, SameOrNewerIncludesTheStampItself) {
         uint64_t Written, Stamp;
         TExistingFile Expect;
     } cases[] = {
-        {1000, 1000, Same}, {1001, 1000, Same}, {999, 1000, Older}, {0, 1000, Older},
-        {UINT64_MAX, 0, Same},
+        {1000, 1000, Same}, {1001, 1000, Same},    {999, 1000, Older},
+        {0, 1000, Older},   {UINT64_MAX, 0, Same},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Written << " against " << c.Stamp);
