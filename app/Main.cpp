@@ -5,24 +5,22 @@
 #include <windows.h>
 
 #include "HostWindow.h"
+#include "ProductTexts.h"
 #include "Registry_win32.h"
 #include "RunWizard.h"
 
 namespace {
 
 bool ConfirmInstallOverPrevious(HWND hostWindow) {
-    const char* const warning =
-        "Warning: Lunar Tapestry is already installed to this computer. "
-        "It is strongly recommended to uninstall previous version"
-        " before you continue. Are you sure you want to continue?";
-    return MessageBoxA(hostWindow, warning, "Lunar tapestry", MB_YESNO | MB_ICONQUESTION) != IDNO;
+    return MessageBoxA(hostWindow, PreviousInstallWarning, PreviousInstallCaption,
+                       MB_YESNO | MB_ICONQUESTION) != IDNO;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HWND hostWindow = CreateHostWindow();
-    if (!FindPreviousInstall() || ConfirmInstallOverPrevious(hostWindow))
+    if (!FindPreviousInstall(ProductKey) || ConfirmInstallOverPrevious(hostWindow))
         RunWizard(hostWindow);
     // Already gone after the wizard; after No to the warning this ends the host window.
     DestroyWindow(hostWindow);
