@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "ArchiveReader.h"
-#include "ExtractContext.h"
 #include "PackerTestData.h"
 #include "PayloadInfo.h"
 #include "PlatformFile.h"
+#include "support/MemoryStream.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -19,25 +19,18 @@ TEST(PayloadArchive, HoldsWhatTheInstallerExpects) {
     ASSERT_GT(archive.size(), 20u);
     EXPECT_EQ(archive[0], 0x72);  // the lower-case marker
 
-    std::vector<uint8_t> resource = archive;
-    Platform::RegisterResource("#101", "ARC", resource.data(),
-                               static_cast<int32_t>(resource.size()));
-    BuildCrcTable();
-    TMyResourceStream stream;
-    ArchiveStream = &stream;
-    ASSERT_TRUE(stream.Open("#101"));
-    ASSERT_TRUE(ReadArchiveHeader());
-    EXPECT_FALSE(SolidArchive);
+    TMemoryStream stream(archive);
+    TArchiveReader reader(stream, nullptr);
+    ASSERT_TRUE(reader.Open());
+    EXPECT_FALSE(reader.SolidArchive);
     std::vector<std::string> names;
     int64_t total = 0;
-    while (FindNextBlock(WantFileHeadersAndSubBlocks) > 0) {
-        names.push_back(EntryName);
-        total += FileHeader.UnpackedSize;
-        EXPECT_EQ(FileHeader.BlockFlags & 0x10, 0);
-        stream.Seek(NextBlockOffset, 0);
+    while (reader.NextEntry()) {
+        names.push_back(reader.EntryName);
+        total += reader.FileHeader.UnpackedSize;
+        EXPECT_EQ(reader.FileHeader.BlockFlags & 0x10, 0);
     }
-    ArchiveStream = nullptr;
-    Platform::RegisterResource("#101", "ARC", nullptr, 0);
+    EXPECT_EQ(reader.Damage, ResultOk);
 
     EXPECT_EQ(std::count_if(
                   names.begin(), names.end(),
