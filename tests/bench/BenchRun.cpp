@@ -2,38 +2,34 @@
 
 #include <string>
 
-#include "ArchiveReader.h"
-#include "ExtractContext.h"
-#include "ExtractDriver.h"
+#include "ExtractHost.h"
+#include "ExtractRun.h"
 #include "PlatformFile.h"
 
 namespace {
 
-bool RunDriver(const std::filesystem::path* folder) {
-    TMyResourceStream archiveStream;
-    TMyFileStream outputStream;
-    ArchiveStream = &archiveStream;
-    OutputStream = &outputStream;
-    ExtractResult = 0;
-    VerifyOnly = folder == nullptr;
-    if (folder) {
-        OnGetTargetPath = [folder](const std::string& entry, std::string& target) {
-            target = (*folder / entry).string();
-        };
+// Every entry goes into the folder under its own name; nothing is reported.
+class TFolderHost : public TExtractHost {
+public:
+    explicit TFolderHost(const std::filesystem::path* folder) : FFolder(folder) {}
+    void OnGetTargetPath(const std::string& entryName, std::string& target) override {
+        target = FFolder ? (*FFolder / entryName).string() : entryName;
     }
-    ExtractArchive();
-    OnGetTargetPath = nullptr;
-    VerifyOnly = false;
-    ArchiveStream = nullptr;
-    OutputStream = nullptr;
-    FreeDecoderBuffers();
-    return ExtractResult == 0;
+
+private:
+    const std::filesystem::path* FFolder;
+};
+
+bool RunExtraction(const std::filesystem::path* folder) {
+    TFolderHost host(folder);
+    TExtractRun run(host);
+    run.VerifyOnly = folder == nullptr;
+    return run.ExtractArchive() == ResultOk;
 }
 
 }  // namespace
 
 TBenchRun::TBenchRun(const std::vector<uint8_t>& archive) : FArchive(archive) {
-    BuildCrcTable();
     Platform::RegisterResource("#101", "ARC", FArchive.data(),
                                static_cast<int32_t>(FArchive.size()));
 }
@@ -43,9 +39,9 @@ TBenchRun::~TBenchRun() {
 }
 
 bool TBenchRun::Verify() {
-    return RunDriver(nullptr);
+    return RunExtraction(nullptr);
 }
 
 bool TBenchRun::ExtractTo(const std::filesystem::path& folder) {
-    return RunDriver(&folder);
+    return RunExtraction(&folder);
 }
