@@ -58,6 +58,23 @@ TEST(ChecksumTest, KnownVectors) {
     EXPECT_EQ(UpdateCrc32(0x1234, "abc", -1), 0x1234u);
 }
 
+TEST(ChecksumTest, EightBytesAtATimeGiveWhatTheTableGivesByteByByte) {
+    // Every length up to 40 (the tail of fewer than eight bytes included) at every offset
+    // within a word, from a register that has already run.
+    uint8_t bytes[64];
+    for (int32_t i = 0; i < 64; i++)
+        bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (int32_t offset = 0; offset < 8; offset++) {
+        for (int32_t count = 0; count <= 40; count++) {
+            SCOPED_TRACE(::testing::Message() << "offset " << offset << ", count " << count);
+            uint32_t expected = 0x5A5A1234;
+            for (int32_t i = 0; i < count; i++)
+                expected = CrcTable[(expected ^ bytes[offset + i]) & 0xFF] ^ (expected >> 8);
+            EXPECT_EQ(UpdateCrc32(0x5A5A1234, bytes + offset, count), expected);
+        }
+    }
+}
+
 struct MarkerCase {
     const char* what;
     Bytes prefix;  // what stands before the archive proper
