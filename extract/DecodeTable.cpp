@@ -13,11 +13,12 @@ struct TSearchResult {
     uint32_t Index;  // into Symbols, before an index beyond SymbolCount falls back to 0
 };
 
-// The format's decoding of a 15-bit value (the look-ahead without its lowest bit).
-TSearchResult Search(const TDecodeTable& table, uint32_t value) {
+// The format's decoding of a 15-bit value (the look-ahead without its lowest bit). The value
+// is known to lie beyond Limits[shortest - 1].
+TSearchResult Search(const TDecodeTable& table, uint32_t value, uint32_t shortest = 1) {
     const uint32_t bits = value << 1;
     // The smallest length whose limit lies beyond the bits, 15 when none of 1..14 does.
-    uint32_t length = 1;
+    uint32_t length = shortest;
     while (length < 15 && bits >= table.Limits[length])
         length++;
     return {length, table.Starts[length] + ((bits - table.Limits[length - 1]) >> (16 - length))};
@@ -61,8 +62,8 @@ void BuildLookup(TDecodeTable& table) {
     for (uint32_t prefix = value / PrefixSpan; prefix < static_cast<uint32_t>(LookupRootSize);
          prefix++) {
         const uint32_t first = prefix * PrefixSpan;
-        const TSearchResult low = Search(table, first);
-        const TSearchResult high = Search(table, first + PrefixSpan - 1);
+        const TSearchResult low = Search(table, first, LookupBits + 1);
+        const TSearchResult high = Search(table, first + PrefixSpan - 1, LookupBits + 1);
         if (SameOutcome(table, low, high)) {
             lookup[prefix] = EntryOf(table, low);
             continue;
@@ -77,7 +78,8 @@ void BuildLookup(TDecodeTable& table) {
         for (int32_t i = 0; i < (1 << subBits); i++)
             lookup[next + i] = EntryOf(
                 table, Search(table, first + (static_cast<uint32_t>(i) << (DecidingBits -
-                                                                             high.Length))));
+                                                                             high.Length)),
+                              low.Length));
         next += 1 << subBits;
     }
 }
