@@ -36,7 +36,7 @@ public:
     // Turns `delta` (a decoded symbol, 0..255) into the next byte of CurrentChannel and
     // updates that channel's predictor. The caller advances CurrentChannel. Inline: the
     // decoder calls it for every byte of multimedia data.
-    inline uint8_t PredictAudioByte(uint32_t delta);
+    [[gnu::always_inline]] inline uint8_t PredictAudioByte(uint32_t delta);
 
     bool MultimediaMode = false;
     int32_t ChannelCount = 1;    // 1..MaxChannels

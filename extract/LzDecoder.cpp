@@ -21,6 +21,9 @@ constexpr int32_t CodeLengthRefillPos = 8187;  // one code length: at most 15 + 
 // Room that must stay free ahead of WindowPos before unwritten bytes would be overwritten:
 // the longest match is 260 bytes, and one more step may follow before the next check.
 constexpr uint32_t FlushMargin = 270;
+// The most bits one main-loop step reads: a 15-bit symbol, 5 length bits, a 15-bit distance
+// slot and 16 distance bits.
+constexpr int32_t MaxStepBits = 51;
 constexpr int32_t ProgressMask = 0xFFF;
 
 }  // namespace
@@ -110,16 +113,26 @@ inline uint32_t TakeSymbol(const TDecodeTable& table, uint64_t& bits, int32_t& b
     return entry & LookupSymbolMask;
 }
 
-// Little room is left ahead of pos before the bytes from `flushed` on, not yet written out.
-inline bool NearlyFull(uint32_t flushed, uint32_t pos) {
-    return ((flushed - pos) & WindowMask) - 1 < FlushMargin - 1;
-}
-
 }  // namespace
 
+// Steps after the first one of a run before the input or the window check of the main loop
+// could fall due: a step reads at most MaxStepBits and produces at most LongestMatch bytes.
+// The checks themselves stay with the main loop, which runs them once the count is spent.
+int32_t TLzDecoder::SafeSteps() const {
+    const int32_t bitsLeft = FInputCheckPos * 8 + 7 - BitPosition();
+    // Bytes ahead of WindowPos before those not yet written out; the whole window when
+    // everything is written.
+    const uint32_t room = ((FlushedPos - WindowPos - 1) & WindowMask) + 1;
+    const int32_t inputSteps = bitsLeft >= 0 ? bitsLeft / MaxStepBits : 0;
+    const int32_t windowSteps =
+        room >= FlushMargin ? static_cast<int32_t>((room - FlushMargin) / LongestMatch) : 0;
+    return inputSteps < windowSteps ? inputSteps : windowSteps;
+}
+
 // Steps in LZ mode (literals, matches, table headers) for as long as none of the checks of
-// the main loop falls due: the progress report, a refill, the end of the data, writing out
-// the window. The hot state lives in locals meanwhile; a step refills the bit buffer once,
+// the main loop falls due: the progress report and the end of the entry are checked after
+// every step, the input and the window only once SafeSteps are done (a table header ends the
+// run at once). The hot state lives in locals meanwhile; a step refills the bit buffer once,
 // which covers its at most 51 bits.
 void TLzDecoder::DecodeLzRun() {
     uint8_t* const window = SlideWindow;
@@ -128,8 +141,7 @@ void TLzDecoder::DecodeLzRun() {
     uint64_t bits = FBitBuffer;
     int32_t bitCount = FBitCount;
     int32_t fetchPos = FFetchPos;
-    int32_t lastBit = FInputCheckPos * 8 + 7;  // the input check: InputPos() > FInputCheckPos
-    for (;;) {
+    for (int32_t steps = SafeSteps();; steps--) {
         RefillBits(InputBuffer, bits, bitCount, fetchPos);
         const uint32_t symbol = TakeSymbol(MainTable, bits, bitCount);
         if (symbol < 256) {
@@ -143,12 +155,7 @@ void TLzDecoder::DecodeLzRun() {
             FBitCount = bitCount;
             FFetchPos = fetchPos;
             ReadCodeLengths();
-            if (Audio.MultimediaMode)
-                return;
-            bits = FBitBuffer;
-            bitCount = FBitCount;
-            fetchPos = FFetchPos;
-            lastBit = FInputCheckPos * 8 + 7;
+            return;  // the main loop checks the input afresh
         } else {
             uint32_t length, distance;
             if (symbol >= FirstLongMatch) {
@@ -186,8 +193,7 @@ void TLzDecoder::DecodeLzRun() {
             CopyMatchBytes(window, pos, distance, count);
             pos = (pos + count) & WindowMask;
         }
-        if (left < 0 || (left & ProgressMask) == 0 || fetchPos * 8 - bitCount > lastBit ||
-            NearlyFull(FlushedPos, pos))
+        if (left < 0 || (left & ProgressMask) == 0 || steps == 0)
             break;
     }
     WindowPos = pos;
@@ -206,8 +212,7 @@ void TLzDecoder::DecodeAudioRun() {
     uint64_t bits = FBitBuffer;
     int32_t bitCount = FBitCount;
     int32_t fetchPos = FFetchPos;
-    int32_t lastBit = FInputCheckPos * 8 + 7;
-    for (;;) {
+    for (int32_t steps = SafeSteps();; steps--) {
         RefillBits(InputBuffer, bits, bitCount, fetchPos);
         const uint32_t symbol = TakeSymbol(AudioTables[Audio.CurrentChannel], bits, bitCount);
         if (symbol == AudioNewTableHeader) {
@@ -217,12 +222,7 @@ void TLzDecoder::DecodeAudioRun() {
             FBitCount = bitCount;
             FFetchPos = fetchPos;
             ReadCodeLengths();
-            if (!Audio.MultimediaMode)
-                return;
-            bits = FBitBuffer;
-            bitCount = FBitCount;
-            fetchPos = FFetchPos;
-            lastBit = FInputCheckPos * 8 + 7;
+            return;
         } else {
             window[pos] = Audio.PredictAudioByte(symbol);
             pos = (pos + 1) & WindowMask;
@@ -230,8 +230,7 @@ void TLzDecoder::DecodeAudioRun() {
                 Audio.CurrentChannel = 0;
             left--;
         }
-        if (left < 0 || (left & ProgressMask) == 0 || fetchPos * 8 - bitCount > lastBit ||
-            NearlyFull(FlushedPos, pos))
+        if (left < 0 || (left & ProgressMask) == 0 || steps == 0)
             break;
     }
     WindowPos = pos;

@@ -120,6 +120,7 @@ private:
     void WriteWindowPart(uint32_t from, uint32_t count);
     bool WindowNearlyFull() const;
     void ReadMatchLength(uint32_t slot, uint32_t bias);
+    int32_t SafeSteps() const;
     void DecodeLzRun();
     void DecodeAudioRun();
     bool ServiceMainLoop();
