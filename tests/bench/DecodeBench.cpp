@@ -409,14 +409,31 @@ int RunProcessMode(const std::string& decoder, const fs::path& path) {
     const Bytes packed = ReadFile(path);
     if (packed.size() < 4)
         return 1;
-    // The gzip trailer holds the unpacked size modulo 4 GiB; our inputs are far smaller.
+    if (decoder == "zlib") {
+        // Streams through a buffer of 256 KB, as an inflating tool writing to a pipe does, so
+        // that zlib is not charged for a buffer the size of the whole output.
+        z_stream stream{};
+        if (inflateInit2(&stream, 31) != Z_OK)
+            return 1;
+        Bytes out(256 * 1024);
+        stream.next_in = const_cast<Bytef*>(packed.data());
+        stream.avail_in = static_cast<uInt>(packed.size());
+        int status = Z_OK;
+        while (status == Z_OK) {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            status = inflate(&stream, Z_NO_FLUSH);  // checks the gzip CRC-32 at the end
+        }
+        inflateEnd(&stream);
+        return status == Z_STREAM_END ? 0 : 1;
+    }
+    // libdeflate decodes into one buffer for the whole output. The gzip trailer holds the
+    // unpacked size modulo 4 GiB; our inputs are far smaller.
     const size_t size = packed[packed.size() - 4] | packed[packed.size() - 3] << 8 |
                         packed[packed.size() - 2] << 16 |
                         static_cast<size_t>(packed[packed.size() - 1]) << 24;
     Bytes out(size);
-    const bool good = decoder == "zlib" ? InflateWithZlib(packed, out)
-                                        : DecompressWithLibdeflate(packed, out);
-    return good ? 0 : 1;
+    return DecompressWithLibdeflate(packed, out) ? 0 : 1;
 }
 
 // CPU time (user and system) of one child process, or a negative value when it fails.
@@ -552,8 +569,8 @@ int main(int argc, char** argv) {
 
     std::printf(
         "\nWhole processes, CPU seconds, best of %d: `ltarc test` against a process that\n"
-        "reads the gzip file and decodes it into memory with zlib or libdeflate. The last\n"
-        "two columns are speed ratios (their time over ours).\n",
+        "reads the gzip file and decodes it with zlib (through a 256 KB buffer) or libdeflate\n"
+        "(into one buffer). The last two columns are speed ratios (their time over ours).\n",
         rounds);
     std::printf("  %-10s %10s %10s %10s %11s %11s\n", "input", "ltarc test", "zlib",
                 "libdeflate", "ours/zlib", "ours/libdef");
