@@ -90,11 +90,6 @@ void FillLengthRun(uint8_t* lengths, int32_t& i, int32_t tableSize, uint32_t cou
 
 }  // namespace
 
-void TLzDecoder::ReadMatchLength(uint32_t slot, uint32_t bias) {
-    assert(slot < RepeatSymbols);
-    MatchLength = LengthBase[slot] + bias + ReadBits(LengthExtra[slot]);
-}
-
 namespace {
 
 // The next `count` bits (0..16) as a number, taken from the top of `bits`.

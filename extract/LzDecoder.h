@@ -102,9 +102,11 @@ public:
     uint32_t RecentIndex = 0;                // distances pushed, used modulo 4
     uint32_t LastMatchDistance = 0;
     uint32_t LastMatchLength = 0;
-    uint32_t MatchDistance = 0;  // the match in progress
+    // The match of CopyMatch and the symbol of DecodeSymbol; the main loop's runs keep their
+    // own in locals and leave these alone.
+    uint32_t MatchDistance = 0;
     uint32_t MatchLength = 0;
-    uint32_t Symbol = 0;             // last decoded symbol
+    uint32_t Symbol = 0;
     uint8_t* SlideWindow = nullptr;  // the window, WindowSize bytes used as a ring
     uint32_t WindowPos = 0;          // next byte to produce
     uint32_t FlushedPos = 0;         // first byte not yet written out
@@ -119,7 +121,6 @@ private:
     void UpdateInputCheckPos();
     void WriteWindowPart(uint32_t from, uint32_t count);
     bool WindowNearlyFull() const;
-    void ReadMatchLength(uint32_t slot, uint32_t bias);
     int32_t SafeSteps() const;
     void DecodeLzRun();
     void DecodeAudioRun();
