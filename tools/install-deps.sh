@@ -7,6 +7,8 @@ packages=(
     cmake ninja-build g++ googletest
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
     wine wine64 xvfb imagemagick
+    zlib1g-dev libdeflate-dev   # the comparators of the decoding benchmark
+    linux-perf valgrind         # profiling the decoder
 )
 
 missing=()
