@@ -3,7 +3,8 @@
 #        ./build.sh test   install what is missing, build everything, run every test
 #        ./build.sh build  build only
 # Builds live under build/: native/ (host), win64/ (x86_64 Windows, run under Wine),
-# win32/ (i686 Windows, the release).
+# win32/ (i686 Windows, the release, whose tests run in an emulated 32-bit-capable machine).
+# LT_SKIP_VM32=1 ./build.sh test skips that slow tier for a quick local run (never in CI).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$top"
@@ -36,12 +37,31 @@ run_tests() {
     echo "== native tests"
     ctest --test-dir build/native --output-on-failure --timeout 300 -j "$jobs" || status=1
     echo "== static checks of the i686 release"
-    ctest --test-dir build/win32 --output-on-failure --timeout 300 || status=1
+    ctest --test-dir build/win32 --output-on-failure --timeout 300 -LE vm32 || status=1
     echo "== Windows tests under Wine"
     tools/wine/wine-prefix.sh build/win64 start
     trap 'tools/wine/wine-prefix.sh build/win64 stop' EXIT
     ctest --test-dir build/win64 --output-on-failure --timeout 300 -j "$jobs" || status=1
+    tools/wine/wine-prefix.sh build/win64 stop
+    trap - EXIT
+    run_vm32_tier || status=1
     return $status
+}
+
+# The i686 release and its test programs under 32-bit Wine, in an emulated machine: one boot
+# plays every run (tools/vm32/run-tier.sh); ctest reports each under the label vm32.
+run_vm32_tier() {
+    echo "== the 32-bit tier: the i686 release in an emulated machine"
+    if [ "${LT_SKIP_VM32:-}" = 1 ] && [ "${CI:-}" != true ]; then
+        echo "skipped (LT_SKIP_VM32=1)"
+        return 0
+    fi
+    local started tier_status=0
+    started=$(date +%s)
+    ctest --test-dir build/win32 --output-on-failure -L vm32 || tier_status=1
+    cat build/win32/vm32/run/summary.txt 2>/dev/null || true
+    echo "32-bit tier: $(($(date +%s) - started)) s in all, guest build included"
+    return $tier_status
 }
 
 case "${1:-}" in
