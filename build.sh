@@ -12,6 +12,9 @@ cd "$top"
 jobs=$(nproc)
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
+vm32_guest=build/win32/vm32-guest  # the emulated machine, kept while its recipe holds
+guest_build_pid=""
+guest_build_started=""
 
 configure() {  # configure NAME [cmake args...]; cheap when nothing changed
     local dir="build/$1"
@@ -28,7 +31,7 @@ build_all() {
         -DLT_NATIVE_BUILD="$top/build/native"
     cmake --build build/win64 -j "$jobs"
     configure win32 -DCMAKE_TOOLCHAIN_FILE="$top/tools/cmake/toolchain-i686-mingw.cmake" \
-        -DLT_NATIVE_BUILD="$top/build/native"
+        -DLT_NATIVE_BUILD="$top/build/native" -DLT_VM32_GUEST_DIR="$top/$vm32_guest"
     cmake --build build/win32 -j "$jobs"
 }
 
@@ -48,25 +51,44 @@ run_tests() {
     return $status
 }
 
+skip_vm32() { [ "${LT_SKIP_VM32:-}" = 1 ] && [ "${CI:-}" != true ]; }
+
+# The emulated machine is built (or found up to date) while the programs compile: most of
+# its time goes to downloading and unpacking packages.
+start_guest_build() {
+    skip_vm32 && return 0
+    mkdir -p build/win32
+    bash tools/vm32/build-guest.sh "$vm32_guest" >build/win32/vm32-guest.log 2>&1 &
+    guest_build_pid=$!
+    guest_build_started=$(date +%s)
+}
+
 # The i686 release and its test programs under 32-bit Wine, in an emulated machine: one boot
 # plays every run (tools/vm32/run-tier.sh); ctest reports each under the label vm32.
 run_vm32_tier() {
     echo "== the 32-bit tier: the i686 release in an emulated machine"
-    if [ "${LT_SKIP_VM32:-}" = 1 ] && [ "${CI:-}" != true ]; then
+    if skip_vm32; then
         echo "skipped (LT_SKIP_VM32=1)"
         return 0
     fi
     local started tier_status=0
+    if [ -n "$guest_build_pid" ]; then
+        wait "$guest_build_pid" || true  # on failure the tier's first test says why
+        cat build/win32/vm32-guest.log
+        echo "guest ready $(($(date +%s) - guest_build_started)) s after its build started"
+    fi
     started=$(date +%s)
     ctest --test-dir build/win32 --output-on-failure -L vm32 || tier_status=1
     cat build/win32/vm32/run/summary.txt 2>/dev/null || true
-    echo "32-bit tier: $(($(date +%s) - started)) s in all, guest build included"
+    echo "32-bit tier: $(($(date +%s) - started)) s for its runs"
     return $tier_status
 }
 
 case "${1:-}" in
 build) build_all ;;
 test)
+    bash tools/install-deps.sh
+    start_guest_build
     build_all
     run_tests
     ;;
