@@ -17,9 +17,15 @@ if mkdir -p /job && mount -t ext4 /dev/vdb /job; then
     echo "lt-guest: job started ($(nproc) CPUs, $(($(grep MemTotal /proc/meminfo |
         tr -s ' ' | cut -d' ' -f2) / 1024)) MB)"
     mkdir -p /job/out
-    set -o pipefail
-    (cd /job && bash ./run.sh) </dev/null 2>&1 | tee /job/out/job.log
+    # The log is followed rather than piped, so that a daemon the job leaves behind (holding
+    # its output open) cannot keep the machine up.
+    (cd /job && exec bash ./run.sh) </dev/null >/job/out/job.log 2>&1 &
+    job=$!
+    tail -n +1 -f --pid=$job /job/out/job.log &
+    follower=$!
+    wait $job
     echo $? >/job/out/status
+    wait $follower
     echo "lt-guest: job finished with status $(cat /job/out/status)"
     sync
     umount /job

@@ -67,7 +67,7 @@ for picture in "$run"/results/*/*.bmp; do
     [ -e "$picture" ] || continue
     convert "$picture" "${picture%.bmp}.png" && rm -f "$picture"
 done
-passed=$(grep -lx 0 "$run"/results/*.status 2>/dev/null | wc -l)
+passed=$(cat "$run"/results/*.status 2>/dev/null | grep -cx 0 || true)
 total=$(wc -l <"$list")
 rm -rf "$job"
 echo "32-bit tier: $passed of $total runs passed; guest ready after $guest_seconds s," \

@@ -16,8 +16,10 @@ mkdir -p "$results"
 export LT_WINE_ARCH=win32
 # The guest image keeps a ready 32-bit prefix (build-guest.sh): the template starts from it.
 [ -f /opt/lt-wine32/wineprefix/system.reg ] && export LT_PREFIX_SEED=/opt/lt-wine32/wineprefix
-# Wine starts 20 times slower here than on the host: the runner's own bound is raised to match.
-export LT_RUN_TIME_LIMIT=${LT_RUN_TIME_LIMIT:-600}
+# Wine starts 20 times slower here than on the host (more on a busy host): the runner's bound
+# and the driver's wait for each step are raised to match.
+export LT_RUN_TIME_LIMIT=${LT_RUN_TIME_LIMIT:-900}
+export LT_E2E_TIME_SCALE=${LT_E2E_TIME_SCALE:-6}
 # shellcheck disable=SC1091
 source /job/settings.sh
 
