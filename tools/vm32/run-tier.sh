@@ -5,8 +5,8 @@
 # its runs need, plays it in the guest (tier-job.sh) and leaves each run's result in
 # BUILD_DIR/vm32/run/results, where show-result.sh reports it to ctest.
 # LT_VM32_TIME_LIMIT bounds the guest run (seconds, default 2700); LT_VM32_PARALLEL sets how
-# many runs share the guest at a time (default 1); LT_VM32_RUNS (an extended regular
-# expression) plays only the runs whose names match, for a quick look at a few.
+# many runs share the guest at a time (default 2, one per virtual CPU); LT_VM32_RUNS (an
+# extended regular expression) plays only the runs whose names match, for a quick look.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(realpath "$1")
@@ -55,7 +55,7 @@ while IFS=$'\t' read -r -a fields; do
 done <"$list"
 sed -e "s|$build/|/lt/build/|g" -e "s|$source_dir/|/lt/src/|g" "$list" >"$job/job-list.tsv"
 cp "$here/tier-job.sh" "$job/run.sh"
-echo "LT_VM32_PARALLEL=${LT_VM32_PARALLEL:-1}" >"$job/settings.sh"
+echo "LT_VM32_PARALLEL=${LT_VM32_PARALLEL:-2}" >"$job/settings.sh"
 
 tier_started=$(date +%s)
 set +e
