@@ -11,7 +11,8 @@ set(LT_VM32_RESULTS ${CMAKE_BINARY_DIR}/vm32/run/results)
 #                  PROGRAM [ARG...])
 # One run in the guest: COMMAND is what run-in-desktop.sh takes after the build folder. Paths
 # inside this build tree or the source tree are carried into the guest; generator expressions
-# are allowed. ctest reports the run as vm32.NAME.
+# are allowed. The run starts in the calling folder's build folder, as a ctest test would.
+# ctest reports the run as vm32.NAME.
 function(lt_add_vm32_test name)
     cmake_parse_arguments(ARG "" "" "ENVIRONMENT;COMMAND" ${ARGN})
     set(environment -)  # the list's fields are tab-separated, so none is left empty
@@ -20,7 +21,7 @@ function(lt_add_vm32_test name)
     endif()
     string(JOIN "\t" command ${ARG_COMMAND})
     set_property(GLOBAL APPEND_STRING PROPERTY LT_VM32_JOB_LIST
-                 "${name}\t${environment}\t${command}\n")
+                 "${name}\t${CMAKE_CURRENT_BINARY_DIR}\t${environment}\t${command}\n")
     add_test(NAME vm32.${name}
              COMMAND bash ${LT_SOURCE_DIR}/tools/vm32/show-result.sh ${LT_VM32_RESULTS} ${name})
     set_tests_properties(vm32.${name} PROPERTIES LABELS vm32 FIXTURES_REQUIRED vm32)

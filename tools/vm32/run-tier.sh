@@ -49,7 +49,7 @@ for path in "$source_dir"/tools/wine/*.sh "$source_dir"/tests/e2e/*.sh "$build/f
     [ -e "$path" ] && carry "$path"
 done
 while IFS=$'\t' read -r -a fields; do
-    for field in "${fields[@]:2}"; do
+    for field in "${fields[@]:3}"; do
         [[ "$field" == /* ]] && [ ! -e "$tree/build/${field#"$build"/}" ] && carry "$field"
     done
 done <"$list"

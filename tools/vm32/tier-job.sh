@@ -26,13 +26,14 @@ source /job/settings.sh
 echo "32-bit Wine: $(/usr/lib/wine/wine --version), $(wc -l </job/job-list.tsv) runs," \
     "$LT_VM32_PARALLEL at a time"
 
-play() {  # play NAME ENVIRONMENT ARG...: one run, its result kept
-    local name=$1 environment=$2 started status
-    shift 2
+play() {  # play NAME FOLDER ENVIRONMENT ARG...: one run, its result kept
+    local name=$1 folder=$2 environment=$3 started status
+    shift 3
     [ "$environment" != - ] || environment=""
     started=$(date +%s)
+    mkdir -p "$folder"
     # shellcheck disable=SC2086
-    env $environment bash "$src/tests/e2e/run-in-desktop.sh" "$build" "$@" \
+    (cd "$folder" && env $environment bash "$src/tests/e2e/run-in-desktop.sh" "$build" "$@") \
         >"$results/$name.log" 2>&1
     status=$?
     mkdir -p "$results/$name"
@@ -47,7 +48,7 @@ play() {  # play NAME ENVIRONMENT ARG...: one run, its result kept
 # it, so starting them together costs nothing.
 running=0
 while IFS=$'\t' read -r -a fields; do
-    [ ${#fields[@]} -ge 3 ] || continue
+    [ ${#fields[@]} -ge 4 ] || continue
     if [ "$running" -ge "$LT_VM32_PARALLEL" ]; then
         wait -n
         running=$((running - 1))
