@@ -9,6 +9,7 @@ packages=(
     wine wine64 xvfb imagemagick
     zlib1g-dev libdeflate-dev   # the comparators of the decoding benchmark
     linux-perf valgrind         # profiling the decoder
+    qemu-system-x86 debootstrap busybox-static cpio e2fsprogs xz-utils  # the 32-bit tier
 )
 
 missing=()
