@@ -3,7 +3,8 @@
 #        ./build.sh test   install what is missing, build everything, run every test
 #        ./build.sh build  build only
 # Builds live under build/: native/ (host), win64/ (x86_64 Windows, run under Wine),
-# win32/ (i686 Windows, the release).
+# win32/ (i686 Windows, the release), sanitize/ (host clang with AddressSanitizer,
+# UndefinedBehaviorSanitizer and the libFuzzer targets).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$top"
@@ -31,10 +32,18 @@ build_all() {
     cmake --build build/win32 -j "$jobs"
 }
 
+# The tests' fourth build; the main job does not need it.
+build_sanitize() {
+    configure sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLT_SANITIZE=ON
+    cmake --build build/sanitize -j "$jobs"
+}
+
 run_tests() {
     local status=0
     echo "== native tests"
     ctest --test-dir build/native --output-on-failure --timeout 300 -j "$jobs" || status=1
+    echo "== native tests and fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer"
+    ctest --test-dir build/sanitize --output-on-failure --timeout 300 -j "$jobs" || status=1
     echo "== static checks of the i686 release"
     ctest --test-dir build/win32 --output-on-failure --timeout 300 || status=1
     echo "== Windows tests under Wine"
@@ -45,9 +54,13 @@ run_tests() {
 }
 
 case "${1:-}" in
-build) build_all ;;
+build)
+    build_all
+    build_sanitize
+    ;;
 test)
     build_all
+    build_sanitize
     run_tests
     ;;
 run)
@@ -55,7 +68,7 @@ run)
     bash tools/main-job.sh
     ;;
 *)
-    sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "BrowserSteps.h"
 #include "FileSteps.h"
 #include "LaunchSteps.h"
 #include "RegistrySteps.h"
@@ -132,6 +133,7 @@ public:
         AddRegistrySteps(FHandlers);
         AddShortcutSteps(FHandlers);
         AddLaunchSteps(FHandlers);
+        AddBrowserSteps(FHandlers);
     }
     ~TDriver() { EndProcesses(); }
     TDriver(const TDriver&) = delete;
@@ -575,8 +577,10 @@ int main(int argc, char** argv) {
         for (const TStep& step : steps) {
             current = &step;
             if (step.Keyword.rfind("host-", 0) == 0) {
-                std::printf("host line %d: %s (checked from Linux after the walk)\n", step.Line,
-                            Describe(step).c_str());
+                const bool before = step.Keyword.rfind("host-before-", 0) == 0;
+                std::printf("host line %d: %s (%s from Linux %s the walk)\n", step.Line,
+                            Describe(step).c_str(), before ? "played" : "checked",
+                            before ? "before" : "after");
                 continue;
             }
             driver.Play(step);
