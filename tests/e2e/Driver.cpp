@@ -31,6 +31,7 @@
 #include "BrowserSteps.h"
 #include "FileSteps.h"
 #include "LaunchSteps.h"
+#include "PayloadSteps.h"
 #include "RegistrySteps.h"
 #include "Scenario.h"
 #include "ScreenCapture.h"
@@ -134,6 +135,7 @@ public:
         AddShortcutSteps(FHandlers);
         AddLaunchSteps(FHandlers);
         AddBrowserSteps(FHandlers);
+        AddPayloadSteps(FHandlers, FSetupPath, FRunFolder);
     }
     ~TDriver() { EndProcesses(); }
     TDriver(const TDriver&) = delete;
@@ -190,18 +192,21 @@ private:
         FProcesses.clear();
     }
 
-    // start | NAME   (runs the program under test as process NAME)
+    // start | NAME [| FILE NAME]   (runs the program under test as process NAME; or a program
+    // of that name in the run folder, such as a copy that damage-payload made)
     void Start(const TStep& step) {
         const std::string& name = Field(step, 0);
         if (FProcesses.count(name))
             Fail("a process named " + Quoted(name) + " was already started");
+        const std::string program =
+            step.Fields.size() > 1 ? FRunFolder + "\\" + Field(step, 1) : FSetupPath;
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info = {};
-        std::string commandLine = "\"" + FSetupPath + "\"";
-        if (!CreateProcessA(FSetupPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+        std::string commandLine = "\"" + program + "\"";
+        if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                             nullptr, FRunFolder.c_str(), &startup, &info))
-            Fail("cannot start " + Quoted(FSetupPath) + ", error " +
+            Fail("cannot start " + Quoted(program) + ", error " +
                  std::to_string(GetLastError()));
         CloseHandle(info.hThread);
         FProcesses[name] = {info.hProcess, info.dwProcessId};
