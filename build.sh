@@ -22,7 +22,8 @@ configure() {  # configure NAME [cmake args...]; cheap when nothing changed
 
 build_all() {
     bash tools/install-deps.sh
-    configure native
+    # The native builds' tests read the release payload that build/win32 packs.
+    configure native -DLT_RELEASE_BUILD="$top/build/win32"
     cmake --build build/native -j "$jobs"
     configure win64 -DCMAKE_TOOLCHAIN_FILE="$top/tools/cmake/toolchain-x86_64-mingw.cmake" \
         -DLT_NATIVE_BUILD="$top/build/native"
@@ -34,7 +35,8 @@ build_all() {
 
 # The tests' fourth build; the main job does not need it.
 build_sanitize() {
-    configure sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLT_SANITIZE=ON
+    configure sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLT_SANITIZE=ON \
+        -DLT_RELEASE_BUILD="$top/build/win32"
     cmake --build build/sanitize -j "$jobs"
 }
 

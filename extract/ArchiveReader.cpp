@@ -1,29 +1,14 @@
 #include "ArchiveReader.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
-#include "ExtractContext.h"
-
-TArcFileHeader FileHeader;
-std::string EntryName;
-TArcMainHeader MainHeader;
-TBlockHeader CurrentBlock;
-TOldMainHeader OldMainHeader;
-
-int32_t ArchiveFormat = FormatNone;
-int32_t MainFixedSize = 0;
-bool SolidArchive = false;
-int32_t BlockStart = 0;
-int32_t NextBlockOffset = 0;
-uint32_t ComputedHeaderCrc = 0;
-uint32_t CrcTable[256];
-uint8_t* ScanBuffer = nullptr;
-int32_t SfxOffset = 0;
+#include "ExtractHost.h"
+#include "Streams.h"
 
 namespace {
 
-constexpr int32_t ScanBufferSize = 0x20000;
 constexpr int32_t ScanReadSize = 0x1FFF0;
 constexpr uint8_t MarkerTail[6] = {0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};  // "ar!" 1A 07 00
 constexpr uint8_t OldMarkTail[3] = {0x45, 0x7E, 0x5E};                   // "E~^"
@@ -47,9 +32,23 @@ uint16_t FinishedHeaderCrc(uint32_t crc) {
     return static_cast<uint16_t>((crc ^ 0xFFFF) & 0xFFFF);
 }
 
-int32_t ParseMainHeader() {
+}  // namespace
+
+TArchiveReader::TArchiveReader(TAbstractStream& archive, TExtractHost* host)
+    : FArchive(archive), FHost(host) {}
+
+void TArchiveReader::ReportError(const char* text) {
+    if (FHost)
+        FHost->OnErrorMessage(text);
+}
+
+int32_t TArchiveReader::DataSize() const {
+    return (FileHeader.BlockFlags & BlockHasData) ? FileHeader.PackedSize : 0;
+}
+
+int32_t TArchiveReader::ParseMainHeader() {
     uint8_t raw[MainHeaderFixedSize];
-    int32_t got = ArchiveStream->Read(raw, MainHeaderFixedSize);
+    int32_t got = FArchive.Read(raw, MainHeaderFixedSize);
     if (got == MainHeaderFixedSize) {
         MainHeader.HeaderCrc = Get16(raw);
         MainHeader.BlockType = raw[2];
@@ -62,9 +61,9 @@ int32_t ParseMainHeader() {
     return got;
 }
 
-int32_t ParseOldMainHeader() {
+int32_t TArchiveReader::ParseOldMainHeader() {
     uint8_t raw[OldMainHeaderFixedSize];
-    int32_t got = ArchiveStream->Read(raw, OldMainHeaderFixedSize);
+    int32_t got = FArchive.Read(raw, OldMainHeaderFixedSize);
     if (got == OldMainHeaderFixedSize) {
         std::memcpy(OldMainHeader.Mark, raw, 4);
         OldMainHeader.HeaderSize = Get16(raw + 4);
@@ -75,9 +74,9 @@ int32_t ParseOldMainHeader() {
 
 // Every block is read with the file-header layout; fields past the bytes actually read keep
 // zeros rather than the previous block's values.
-int32_t ParseFileHeader() {
+int32_t TArchiveReader::ParseFileHeader() {
     uint8_t raw[FileHeaderFixedSize] = {};
-    int32_t got = ArchiveStream->Read(raw, FileHeaderFixedSize);
+    int32_t got = FArchive.Read(raw, FileHeaderFixedSize);
     if (got <= 0)
         return 0;
     FileHeader.HeaderCrc = Get16(raw);
@@ -97,26 +96,16 @@ int32_t ParseFileHeader() {
     return got;
 }
 
-class TScanBuffer {  // ScanBuffer is held only while the scan runs
-public:
-    TScanBuffer() { ScanBuffer = new (std::nothrow) uint8_t[ScanBufferSize]; }
-    ~TScanBuffer() {
-        delete[] ScanBuffer;
-        ScanBuffer = nullptr;
-    }
-    TScanBuffer(const TScanBuffer&) = delete;
-    TScanBuffer& operator=(const TScanBuffer&) = delete;
-};
-
 // Looks for the archive behind a self-extractor module, in the first 0x1FFF0 bytes after the
-// seven already read. A candidate is tested only against bytes the read really filled.
-bool ScanForArchive() {
-    TScanBuffer holder;
-    if (!ScanBuffer)
+// seven already read. A candidate is tested only against bytes the read really filled. The
+// scan buffer is held only while the scan runs.
+bool TArchiveReader::ScanForArchive() {
+    std::unique_ptr<uint8_t[]> scanBuffer(new (std::nothrow) uint8_t[ScanReadSize]);
+    if (!scanBuffer)
         return false;
-    const int32_t scanStart = ArchiveStream->GetPosition();
-    const int32_t count = ArchiveStream->Read(ScanBuffer, ScanReadSize);
-    const uint8_t* bytes = ScanBuffer;
+    const int32_t scanStart = FArchive.GetPosition();
+    const int32_t count = FArchive.Read(scanBuffer.get(), ScanReadSize);
+    const uint8_t* bytes = scanBuffer.get();
     for (int32_t i = 0; i < count; i++) {
         if (!IsLetterR(bytes[i]))
             continue;
@@ -125,7 +114,7 @@ bool ScanForArchive() {
             sfxMarkAt + 3 < count && std::memcmp(bytes + sfxMarkAt, SfxModuleMark, 4) == 0) {
             ArchiveFormat = FormatOld;
             SfxOffset = scanStart + i;
-            ArchiveStream->Seek(SfxOffset, 0);
+            FArchive.Seek(SfxOffset, 0);
             ParseOldMainHeader();
             return true;
         }
@@ -133,59 +122,26 @@ bool ScanForArchive() {
             bytes[i + 9] == BlockTypeMain) {
             ArchiveFormat = FormatRar20;
             SfxOffset = scanStart + i;
-            ArchiveStream->Seek(SfxOffset, 0);
+            FArchive.Seek(SfxOffset, 0);
             uint8_t marker[MarkerSize];
-            ArchiveStream->Read(marker, MarkerSize);
-            ParseMainHeader();
-            return true;
+            FArchive.Read(marker, MarkerSize);
+            return ParseMainHeader() == MainHeaderFixedSize;
         }
     }
     return false;
 }
 
-}  // namespace
-
-void BuildCrcTable() {
-    for (uint32_t i = 0; i < 256; i++) {
-        uint32_t crc = i;
-        for (int bit = 0; bit < 8; bit++)
-            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
-        CrcTable[i] = crc;
-    }
-}
-
-uint32_t UpdateCrc32(uint32_t crc, const void* data, int32_t count) {
-    const uint8_t* next = static_cast<const uint8_t*>(data);
-    for (int32_t i = 0; i < count; i++)
-        crc = CrcTable[(crc ^ next[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
-}
-
-uint16_t UpdateRotatingSum(uint16_t sum, const void* data, int32_t count) {
-    const uint8_t* next = static_cast<const uint8_t*>(data);
-    for (int32_t i = 0; i < count; i++) {
-        sum = static_cast<uint16_t>(sum + next[i]);
-        sum = static_cast<uint16_t>((sum << 1) | (sum >> 15));
-    }
-    return sum;
-}
-
-uint32_t UpdateChecksum(uint32_t value, const void* data, int32_t count, int32_t format) {
-    if (format == FormatOld)
-        return UpdateRotatingSum(static_cast<uint16_t>(value), data, count);
-    return UpdateCrc32(value, data, count);
-}
-
-bool ReadArchiveHeader() {
+bool TArchiveReader::ReadArchiveHeader() {
     ArchiveFormat = FormatNone;
     SolidArchive = false;
+    FHaveBlock = false;
     uint8_t start[MarkerSize];
-    if (ArchiveStream->Read(start, MarkerSize) < MarkerSize)
+    if (FArchive.Read(start, MarkerSize) < MarkerSize)
         return false;
 
     if (start[0] == 0x52 && std::memcmp(start + 1, OldMarkTail, 3) == 0) {
         ArchiveFormat = FormatOld;
-        ArchiveStream->Seek(0, 0);
+        FArchive.Seek(0, 0);
         ParseOldMainHeader();
     } else if (IsLetterR(start[0]) && std::memcmp(start + 1, MarkerTail, 6) == 0) {
         ArchiveFormat = FormatRar20;
@@ -201,6 +157,12 @@ bool ReadArchiveHeader() {
         MainHeader.HeaderSize = OldMainHeader.HeaderSize;
     } else {
         MainFixedSize = MainHeaderFixedSize;
+        // A main header shorter than its own fixed part would make the walk start inside it
+        // (or before it): no block after it can be found reliably.
+        if (MainHeader.HeaderSize < MainHeaderFixedSize) {
+            Damage = ResultBadBlockHeader;
+            return false;
+        }
         if (FinishedHeaderCrc(ComputedHeaderCrc) != MainHeader.HeaderCrc)
             ReportError("Broken header");
     }
@@ -208,36 +170,63 @@ bool ReadArchiveHeader() {
     return true;
 }
 
-int32_t FindNextBlock(int32_t wanted) {
+bool TArchiveReader::Open() {
+    if (!ReadArchiveHeader())
+        return false;
+    if (ArchiveFormat == FormatOld)
+        return true;  // no block of it is read
+    return FArchive.Seek(MainHeader.HeaderSize - MainFixedSize, 1) == 0;
+}
+
+int32_t TArchiveReader::FindNextBlock(int32_t wanted) {
     const int32_t wantedType = wanted & 0xFF;
     const bool acceptSubBlocks = (wanted & 0x8000) != 0;
+    FHaveBlock = false;
 
-    if (ArchiveFormat == FormatOld)
+    if (ArchiveFormat == FormatOld) {
+        // Recognised, but its blocks are another format: nothing of it can be extracted.
+        Damage = ResultUnsupportedVersion;
         return 0;
+    }
 
+    const int32_t archiveSize = FArchive.GetSize();
     int32_t n;
     for (;;) {
-        BlockStart = ArchiveStream->GetPosition();
+        BlockStart = FArchive.GetPosition();
         n = ParseFileHeader();
         if (n <= 0) {
-            if (ArchiveStream->GetSize() < NextBlockOffset)
+            if (archiveSize < NextBlockOffset || BlockStart < archiveSize) {
                 ReportError("Unexpected end of file");
+                Damage = ResultUnexpectedEnd;
+            }
             return 0;
         }
-        if (FileHeader.HeaderSize < 7)
+        // The archive ends inside this block's header.
+        if (n < BlockPrefixSize ||
+            static_cast<int64_t>(BlockStart) + FileHeader.HeaderSize > archiveSize) {
+            ReportError("Unexpected end of file");
+            Damage = ResultUnexpectedEnd;
             return 0;
-        // 64-bit sums: a huge PackedSize must end the walk, never wrap around.
+        }
+        if (FileHeader.HeaderSize < BlockPrefixSize) {
+            Damage = ResultBadBlockHeader;
+            return 0;
+        }
+        // 64-bit sums: a size past 2 GiB ends the walk, never wraps around.
         int64_t next = static_cast<int64_t>(BlockStart) + FileHeader.HeaderSize;
         if (FileHeader.BlockFlags & BlockHasData)
             next += static_cast<uint32_t>(FileHeader.PackedSize);
-        if (next <= BlockStart || next > INT32_MAX)
+        if (next > INT32_MAX) {
+            Damage = ResultBadBlockHeader;
             return 0;
+        }
         NextBlockOffset = static_cast<int32_t>(next);
 
         if (wantedType == 0 || FileHeader.BlockType == wantedType ||
             (FileHeader.BlockType == BlockTypeSub && acceptSubBlocks))
             break;
-        ArchiveStream->Seek(NextBlockOffset, 0);
+        if (!SeekToNextBlock())
+            return 0;
     }
 
     CurrentBlock.HeaderCrc = FileHeader.HeaderCrc;
@@ -245,17 +234,19 @@ int32_t FindNextBlock(int32_t wanted) {
     CurrentBlock.BlockFlags = FileHeader.BlockFlags;
     CurrentBlock.HeaderSize = FileHeader.HeaderSize;
     CurrentBlock.ExtraSize = static_cast<uint32_t>(FileHeader.PackedSize);
+    FHaveBlock = true;
 
     if (wantedType == BlockTypeFile && FileHeader.BlockType == BlockTypeFile) {
         std::string name(FileHeader.NameLength, '\0');
-        int32_t got = ArchiveStream->Read(name.data(), FileHeader.NameLength);
+        int32_t got = FArchive.Read(name.data(), FileHeader.NameLength);
         name.resize(got > 0 ? static_cast<size_t>(got) : 0);
         EntryName = name;
         uint32_t crc =
             UpdateCrc32(ComputedHeaderCrc, name.data(), static_cast<int32_t>(name.size()));
         if (name.size() != FileHeader.NameLength ||
             FinishedHeaderCrc(crc) != FileHeader.HeaderCrc) {
-            ExtractResult = 10;
+            Damage = ResultBrokenFileHeader;
+            FHaveBlock = false;
             return 0;
         }
         return n + FileHeader.NameLength;
@@ -263,9 +254,23 @@ int32_t FindNextBlock(int32_t wanted) {
     return n;
 }
 
-void FreeDecoderBuffers() {
-    delete[] WorkBuffer;
-    WorkBuffer = nullptr;
-    delete[] ScanBuffer;
-    ScanBuffer = nullptr;
+bool TArchiveReader::SeekToNextBlock() {
+    FHaveBlock = false;
+    if (NextBlockOffset > FArchive.GetSize() || FArchive.Seek(NextBlockOffset, 0) != 0) {
+        ReportError("Unexpected end of file");
+        Damage = ResultUnexpectedEnd;
+        return false;
+    }
+    return true;
+}
+
+bool TArchiveReader::NextEntry() {
+    for (;;) {
+        if (FHaveBlock && !SeekToNextBlock())
+            return false;
+        if (FindNextBlock(WantFileHeadersAndSubBlocks) <= 0)
+            return false;
+        if (CurrentBlock.BlockType == BlockTypeFile && FArchive.Seek(DataStart(), 0) == 0)
+            return true;
+    }
 }

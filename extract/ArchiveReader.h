@@ -1,24 +1,19 @@
 #pragma once
-// Reads the structure of a RAR 2.0 archive through ArchiveStream: the marker (at the start, or
-// behind a self-extractor module), the main header, and the blocks after it. Also owns the two
-// entry checksums: CRC-32, and the 16-bit rotating sum of old-format archives.
+// Reads the structure of a RAR 2.0 archive from a stream: the marker (at the start, or behind a
+// self-extractor module), the main header, and the blocks after it. One reader per archive and
+// run; it holds the archive-level state and the header of the block last found.
 
 #include <cstdint>
 #include <string>
 
-constexpr uint8_t BlockTypeMain = 0x73;
-constexpr uint8_t BlockTypeFile = 0x74;
-constexpr uint8_t BlockTypeSub = 0x77;
-constexpr uint16_t BlockHasData = 0x8000;  // a data area of ExtraSize/PackedSize follows
-constexpr uint16_t FileContinuedFromPrevious = 0x0001;
-constexpr uint16_t FileSolid = 0x0010;
-constexpr uint16_t ArchiveIsSolid = 0x08;
-constexpr int32_t WantFileHeadersAndSubBlocks = 0x8074;
+#include "Checksum.h"
+#include "ExtractResult.h"
+#include "Rar20Definitions.h"
 
-constexpr int32_t FileHeaderFixedSize = 32;
-constexpr int32_t MainHeaderFixedSize = 13;
-constexpr int32_t OldMainHeaderFixedSize = 7;
-constexpr int32_t MarkerSize = 7;
+class TAbstractStream;
+class TExtractHost;
+
+constexpr int32_t WantFileHeadersAndSubBlocks = 0x8074;
 
 struct TArcFileHeader {
     uint16_t HeaderCrc;
@@ -59,35 +54,63 @@ struct TOldMainHeader {
     uint8_t ArcFlags;
 };
 
-enum : int32_t { FormatNone = 0, FormatOld = 1, FormatRar20 = 2 };
+class TArchiveReader {
+public:
+    // `archive` is open and stands at offset 0; `host` (may be null) receives the error texts.
+    TArchiveReader(TAbstractStream& archive, TExtractHost* host);
+    TArchiveReader(const TArchiveReader&) = delete;
+    TArchiveReader& operator=(const TArchiveReader&) = delete;
 
-extern TArcFileHeader FileHeader;
-extern std::string EntryName;
-extern TArcMainHeader MainHeader;
-extern TBlockHeader CurrentBlock;
-extern TOldMainHeader OldMainHeader;
+    // True when an archive was recognised; the stream then stands right after the fixed main
+    // header. False with Damage set when the main header cannot be accepted.
+    bool ReadArchiveHeader();
+    // ReadArchiveHeader, then passes over the rest of the main header: the stream stands at
+    // the first block.
+    bool Open();
+    // Low byte of `wanted`: the block type (0 = any); bit 0x8000: stop at sub-blocks too.
+    // 0 when the walk is over, else the bytes of the fixed header read (plus the name of a
+    // file). A walk that ends anywhere but at the end of the archive's bytes leaves Damage set.
+    int32_t FindNextBlock(int32_t wanted);
+    // Moves the stream to the block after the one last found. False, with Damage set and
+    // "Unexpected end of file" reported, when the archive ends before it.
+    bool SeekToNextBlock();
+    // The next file entry: passes over the block last found, sub-blocks and other blocks, then
+    // leaves the stream at the entry's packed data. False when the walk is over.
+    bool NextEntry();
 
-extern int32_t ArchiveFormat;
-extern int32_t MainFixedSize;
-extern bool SolidArchive;
-extern int32_t BlockStart;
-extern int32_t NextBlockOffset;
-extern uint32_t ComputedHeaderCrc;
-extern uint32_t CrcTable[256];
-extern uint8_t* ScanBuffer;
-extern int32_t SfxOffset;
+    // Where the data of the block last found starts, and its size: 0 unless the block carries
+    // the data flag.
+    int32_t DataStart() const { return BlockStart + FileHeader.HeaderSize; }
+    int32_t DataSize() const;
 
-void BuildCrcTable();
-// Continues a CRC-32 without inverting at either end: start with 0xFFFFFFFF, compare ~result.
-uint32_t UpdateCrc32(uint32_t crc, const void* data, int32_t count);
-uint16_t UpdateRotatingSum(uint16_t sum, const void* data, int32_t count);
-// The rotating sum for format 1 (old archives), CRC-32 otherwise.
-uint32_t UpdateChecksum(uint32_t value, const void* data, int32_t count, int32_t format);
+    TAbstractStream& Stream() { return FArchive; }
 
-// ArchiveStream open at offset 0. True when an archive was recognised; the stream then stands
-// right after the fixed main header.
-bool ReadArchiveHeader();
-// Low byte of `wanted`: the block type (0 = any); bit 0x8000: stop at sub-blocks too.
-// 0 when the walk is over, else the bytes of the fixed header read (plus the name of a file).
-int32_t FindNextBlock(int32_t wanted);
-void FreeDecoderBuffers();
+    // The block last found, read with the file-header layout, and its name when it is a file.
+    TArcFileHeader FileHeader{};
+    std::string EntryName;
+    TArcMainHeader MainHeader{};
+    TBlockHeader CurrentBlock{};
+    TOldMainHeader OldMainHeader{};
+
+    int32_t ArchiveFormat = FormatNone;
+    int32_t MainFixedSize = 0;
+    bool SolidArchive = false;
+    int32_t BlockStart = 0;
+    int32_t NextBlockOffset = 0;
+    uint32_t ComputedHeaderCrc = 0;
+    int32_t SfxOffset = 0;
+    // Why the walk ended early, or why the main header was refused; ResultOk when it ran to
+    // the end of the archive's bytes.
+    TExtractResult Damage = ResultOk;
+
+private:
+    int32_t ParseMainHeader();
+    int32_t ParseOldMainHeader();
+    int32_t ParseFileHeader();
+    bool ScanForArchive();
+    void ReportError(const char* text);
+
+    TAbstractStream& FArchive;
+    TExtractHost* FHost;
+    bool FHaveBlock = false;  // a block was found and NextEntry has not passed over it yet
+};

@@ -3,12 +3,6 @@
 #include <cassert>
 #include <cstdlib>
 
-bool MultimediaMode = false;
-int32_t ChannelCount = 1;
-int32_t CurrentChannel = 0;
-int32_t CrossDelta = 0;
-TChannelState ChannelStates[MaxChannels];
-
 namespace {
 
 constexpr uint32_t WeightStepPeriodMask = 0x1F;  // the weights move every 32nd byte of a channel
@@ -33,14 +27,14 @@ void StepWeight(TChannelState& state, int32_t best) {
 
 }  // namespace
 
-void ResetAudioState() {
+void TAudioDecoder::ResetAudioState() {
     CrossDelta = 0;
     CurrentChannel = 0;
     for (TChannelState& state : ChannelStates)
         state = TChannelState{};
 }
 
-uint8_t PredictAudioByte(uint32_t delta) {
+uint8_t TAudioDecoder::PredictAudioByte(uint32_t delta) {
     assert(CurrentChannel >= 0 && CurrentChannel < MaxChannels);
     TChannelState& state = ChannelStates[CurrentChannel];
     state.SampleCount++;

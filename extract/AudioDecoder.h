@@ -2,11 +2,13 @@
 // The multimedia mode of RAR 2.0 data: each decoded symbol is a delta, and an adaptive linear
 // predictor per channel estimates the next byte from the bytes before it. Up to four channels
 // are interleaved byte by byte. The table header that switches the mode on and the loop that
-// calls the predictor live in LzDecoder; this file holds the channel bookkeeping.
+// calls the predictor live in TLzDecoder, which owns one TAudioDecoder; this file holds the
+// channel bookkeeping.
 
 #include <cstdint>
 
-constexpr int32_t MaxChannels = 4;
+#include "Rar20Definitions.h"
+
 constexpr int32_t WeightCount = 5;
 constexpr int32_t ErrorSumCount = 11;
 
@@ -25,16 +27,18 @@ constexpr int32_t MinWeight = -17;
 constexpr int32_t MaxWeight = 16;
 
 // Mode state, set by each table header and kept across entries of a solid archive.
-extern bool MultimediaMode;
-extern int32_t ChannelCount;    // 1..MaxChannels
-extern int32_t CurrentChannel;  // channel of the next byte, below ChannelCount
-extern int32_t CrossDelta;      // PrevDelta of the byte produced last, whatever its channel
-extern TChannelState ChannelStates[MaxChannels];
+class TAudioDecoder {
+public:
+    // Clears every channel's predictor, CrossDelta and CurrentChannel: the start of a
+    // non-solid entry. MultimediaMode and ChannelCount change only with a table header.
+    void ResetAudioState();
+    // Turns `delta` (a decoded symbol, 0..255) into the next byte of CurrentChannel and
+    // updates that channel's predictor. The caller advances CurrentChannel.
+    uint8_t PredictAudioByte(uint32_t delta);
 
-// Clears every channel's predictor, CrossDelta and CurrentChannel: the start of a non-solid
-// entry. MultimediaMode and ChannelCount change only with a table header.
-void ResetAudioState();
-
-// Turns `delta` (a decoded symbol, 0..255) into the next byte of CurrentChannel and updates
-// that channel's predictor. The caller advances CurrentChannel.
-uint8_t PredictAudioByte(uint32_t delta);
+    bool MultimediaMode = false;
+    int32_t ChannelCount = 1;    // 1..MaxChannels
+    int32_t CurrentChannel = 0;  // channel of the next byte, below ChannelCount
+    int32_t CrossDelta = 0;      // PrevDelta of the byte produced last, whatever its channel
+    TChannelState ChannelStates[MaxChannels] = {};
+};

@@ -2,60 +2,12 @@
 
 #include <cassert>
 #include <cstring>
+#include <new>
 
-#include "ArchiveReader.h"
-#include "ExtractContext.h"
-
-TAbstractStream* PackedSource = nullptr;
-TAbstractStream* UnpackedSink = nullptr;
-int32_t PackedLeft = 0;
-int32_t UnpackedLeft = 0;
-uint32_t OutputCrc = 0xFFFFFFFF;
-bool SkipOutputCrc = false;
-bool DiscardOutput = false;
-
-TDecodeTable MainTable;
-TDecodeTable DistTable;
-TDecodeTable RepeatTable;
-TDecodeTable AudioTables[MaxChannels];
-TDecodeTable PreTable;
-uint8_t PrevLengths[MaxTableSize];
-uint32_t RecentDistances[4];
-uint32_t RecentIndex = 0;
-uint32_t LastMatchDistance = 0;
-uint32_t LastMatchLength = 0;
-uint32_t MatchDistance = 0;
-uint32_t MatchLength = 0;
-uint32_t Symbol = 0;
-uint8_t* SlideWindow = nullptr;
-uint32_t WindowPos = 0;
-uint32_t FlushedPos = 0;
-int32_t InputEnd = 0;
+#include "ExtractHost.h"
+#include "Streams.h"
 
 namespace {
-
-// Length slots, shared by long matches (base + 3) and matches at a recent distance (base + 2).
-constexpr uint8_t LengthBase[RepeatSymbols] = {0,  1,  2,  3,   4,   5,   6,   7,  8,  10,
-                                               12, 14, 16, 20,  24,  28,  32,  40, 48, 56,
-                                               64, 80, 96, 112, 128, 160, 192, 224};
-constexpr uint8_t LengthExtra[RepeatSymbols] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
-                                                2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
-constexpr uint32_t DistanceBase[DistSymbols] = {
-    0,      1,      2,      3,      4,      6,      8,      12,     16,     24,     32,     48,
-    64,     96,     128,    192,    256,    384,    512,    768,    1024,   1536,   2048,   3072,
-    4096,   6144,   8192,   12288,  16384,  24576,  32768,  49152,  65536,  98304,  131072, 196608,
-    262144, 327680, 393216, 458752, 524288, 589824, 655360, 720896, 786432, 851968, 917504, 983040};
-constexpr uint8_t DistanceExtra[DistSymbols] = {
-    0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10,
-    11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
-constexpr uint8_t ShortDistBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
-constexpr uint8_t ShortDistExtra[8] = {2, 2, 3, 4, 5, 6, 6, 6};
-
-// Far matches are sent shorter than they are: each of these distances that a match reaches
-// adds 1 to its length (the first one only for matches at a recent distance).
-constexpr uint32_t RecentLongerFrom = 0x101;
-constexpr uint32_t LongerFrom = 0x2000;
-constexpr uint32_t LongerStillFrom = 0x40000;
 
 // The input buffer is refilled by position, never by bit count: 32 bytes are carried over to
 // the front, which always holds every unread bit because a refill happens only once the
@@ -64,76 +16,64 @@ constexpr int32_t InputCarry = 32;
 constexpr int32_t MainStepRefillPos = 8162;    // a main-loop step uses at most 51 bits
 constexpr int32_t HeaderRefillPos = 8167;      // a header's fixed part: 4 + 19 * 4 bits
 constexpr int32_t CodeLengthRefillPos = 8187;  // one code length: at most 15 + 7 bits
-constexpr int32_t InputPadding = 8;  // the bit buffer loads up to 4 bytes past the last bit used
 
 // Room that must stay free ahead of WindowPos before unwritten bytes would be overwritten:
 // the longest match is 260 bytes, and one more step may follow before the next check.
 constexpr uint32_t FlushMargin = 270;
-constexpr uint32_t LongestMatch = 260;
 constexpr int32_t ProgressMask = 0xFFF;
 
-uint8_t InputBuffer[InputBufferSize + InputPadding];
+}  // namespace
 
-// The bit buffer: BitBuffer holds the next BitCount unread bits, left-justified, so that a
-// symbol and its extra bits come out of one word instead of re-reading bytes; FetchPos is the
-// next byte of InputBuffer to load into it. The input position proper is derived from these.
-uint32_t BitBuffer = 0;
-int32_t BitCount = 0;
-int32_t FetchPos = 0;
-
-// Position past which the main loop must leave its fast path for the input: a refill is due,
-// or the packed data is used up. Kept as min(MainStepRefillPos, InputEnd).
-int32_t InputCheckPos = 0;
-
-int32_t BitPosition() {
-    return FetchPos * 8 - BitCount;
-}
-
-void LoadBitBuffer() {
-    while (BitCount <= 24) {
-        assert(FetchPos < InputBufferSize + InputPadding);
-        BitBuffer |= static_cast<uint32_t>(InputBuffer[FetchPos++]) << (24 - BitCount);
-        BitCount += 8;
+void TLzDecoder::LoadBitBuffer() {
+    while (FBitCount <= 24) {
+        assert(FFetchPos < InputBufferSize + InputPadding);
+        FBitBuffer |= static_cast<uint32_t>(InputBuffer[FFetchPos++]) << (24 - FBitCount);
+        FBitCount += 8;
     }
 }
 
 // Moves the input to a byte and bit; the bit buffer loads from there when next needed.
-void SetInputPosition(int32_t bytePos, int32_t bitOffset) {
-    FetchPos = bytePos;
-    BitBuffer = 0;
-    BitCount = 0;
+void TLzDecoder::SetInputPosition(int32_t bytePos, int32_t bitOffset) {
+    FFetchPos = bytePos;
+    FBitBuffer = 0;
+    FBitCount = 0;
     if (bitOffset > 0)
         SkipBits(bitOffset);
 }
 
-void UpdateInputCheckPos() {
-    InputCheckPos = InputEnd < MainStepRefillPos ? InputEnd : MainStepRefillPos;
+void TLzDecoder::UpdateInputCheckPos() {
+    FInputCheckPos = InputEnd < MainStepRefillPos ? InputEnd : MainStepRefillPos;
 }
 
-void WriteWindowPart(uint32_t from, uint32_t count) {
+void TLzDecoder::WriteWindowPart(uint32_t from, uint32_t count) {
     if (count > 0)
         WriteUnpacked(SlideWindow + from, static_cast<int32_t>(count));
 }
 
 // Little room is left ahead of WindowPos before bytes not yet written out. With nothing left
 // to write, FlushedPos equals WindowPos and the subtraction wraps to a large value.
-bool WindowNearlyFull() {
+bool TLzDecoder::WindowNearlyFull() const {
     return ((FlushedPos - WindowPos) & WindowMask) - 1 < FlushMargin - 1;
 }
 
+namespace {
+
 // Writes a table header's run of `count` equal lengths from lengths[i], cut at tableSize.
+
 void FillLengthRun(uint8_t* lengths, int32_t& i, int32_t tableSize, uint32_t count, uint8_t value) {
     for (; count > 0 && i < tableSize; count--, i++)
         lengths[i] = value;
 }
 
-void ReadMatchLength(uint32_t slot, uint32_t bias) {
+}  // namespace
+
+void TLzDecoder::ReadMatchLength(uint32_t slot, uint32_t bias) {
     assert(slot < RepeatSymbols);
     MatchLength = LengthBase[slot] + bias + ReadBits(LengthExtra[slot]);
 }
 
 // One step in LZ mode: a literal, a match or a table header.
-void DecodeLzStep() {
+void TLzDecoder::DecodeLzStep() {
     uint32_t symbol = DecodeSymbol(MainTable);
     if (symbol < 256) {
         SlideWindow[WindowPos] = static_cast<uint8_t>(symbol);
@@ -183,22 +123,22 @@ void DecodeLzStep() {
 }
 
 // One step in multimedia mode: a byte of the current channel, or a table header.
-void DecodeAudioStep() {
-    uint32_t symbol = DecodeSymbol(AudioTables[CurrentChannel]);
+void TLzDecoder::DecodeAudioStep() {
+    uint32_t symbol = DecodeSymbol(AudioTables[Audio.CurrentChannel]);
     if (symbol == AudioNewTableHeader) {
         ReadCodeLengths();
         return;
     }
-    SlideWindow[WindowPos] = PredictAudioByte(symbol);
+    SlideWindow[WindowPos] = Audio.PredictAudioByte(symbol);
     WindowPos = (WindowPos + 1) & WindowMask;
-    if (++CurrentChannel >= ChannelCount)
-        CurrentChannel = 0;
+    if (++Audio.CurrentChannel >= Audio.ChannelCount)
+        Audio.CurrentChannel = 0;
     UnpackedLeft--;
 }
 
 // The slow path of the main loop: progress, refills, the end of the packed data, and writing
 // out the window. False when the entry cannot go on.
-bool ServiceMainLoop() {
+bool TLzDecoder::ServiceMainLoop() {
     if ((UnpackedLeft & ProgressMask) == 0)
         ReportProgress(UnpackedLeft);
     if (InputPos() > MainStepRefillPos)
@@ -213,9 +153,7 @@ bool ServiceMainLoop() {
     return true;
 }
 
-}  // namespace
-
-int32_t ReadPacked(void* buffer, int32_t count) {
+int32_t TLzDecoder::ReadPacked(void* buffer, int32_t count) {
     if (count > PackedLeft)
         count = PackedLeft;
     if (count <= 0)
@@ -228,39 +166,42 @@ int32_t ReadPacked(void* buffer, int32_t count) {
     return read;
 }
 
-int32_t WriteUnpacked(const uint8_t* buffer, int32_t count) {
+int32_t TLzDecoder::WriteUnpacked(const uint8_t* buffer, int32_t count) {
     int32_t written = count;
     if (!DiscardOutput)
         written = UnpackedSink->Write(buffer, count);
+    if (written < 0)
+        written = 0;
+    if (written < count)
+        WriteFailed = true;
     if (!SkipOutputCrc)
-        OutputCrc = UpdateChecksum(OutputCrc, buffer, written,
-                                   ArchiveFormat == FormatOld ? FormatOld : FormatRar20);
+        OutputCrc = UpdateChecksum(OutputCrc, buffer, written, ChecksumFormat);
     return written;
 }
 
-int32_t InputPos() {
+int32_t TLzDecoder::InputPos() const {
     return BitPosition() >> 3;
 }
 
-int32_t BitOffset() {
+int32_t TLzDecoder::BitOffset() const {
     return BitPosition() & 7;
 }
 
-uint32_t PeekBits() {
-    if (BitCount < 16)
+uint32_t TLzDecoder::PeekBits() {
+    if (FBitCount < 16)
         LoadBitBuffer();
-    return BitBuffer >> 16;
+    return FBitBuffer >> 16;
 }
 
-void SkipBits(int32_t count) {
+void TLzDecoder::SkipBits(int32_t count) {
     assert(count >= 0 && count <= 16);
-    if (BitCount < count)
+    if (FBitCount < count)
         LoadBitBuffer();
-    BitBuffer <<= count;
-    BitCount -= count;
+    FBitBuffer <<= count;
+    FBitCount -= count;
 }
 
-uint32_t ReadBits(int32_t count) {
+uint32_t TLzDecoder::ReadBits(int32_t count) {
     if (count == 0)
         return 0;
     uint32_t value = PeekBits() >> (16 - count);
@@ -268,7 +209,7 @@ uint32_t ReadBits(int32_t count) {
     return value;
 }
 
-void FillInput(bool initial) {
+void TLzDecoder::FillInput(bool initial) {
     if (initial) {
         int32_t bitOffset = BitOffset();
         InputEnd = ReadPacked(InputBuffer, InputBufferSize);
@@ -317,7 +258,7 @@ void BuildDecodeTable(const uint8_t* lengths, TDecodeTable& table, int32_t count
     table.SymbolCount = static_cast<uint32_t>(count);
 }
 
-uint32_t DecodeSymbol(const TDecodeTable& table) {
+uint32_t TLzDecoder::DecodeSymbol(const TDecodeTable& table) {
     uint32_t bits = PeekBits() & 0xFFFE;
     // The smallest length whose limit lies beyond the bits, 15 when none of 1..14 does. Limits
     // never decrease, so four halvings find it.
@@ -339,22 +280,22 @@ uint32_t DecodeSymbol(const TDecodeTable& table) {
     return Symbol;
 }
 
-void ReadCodeLengths() {
+void TLzDecoder::ReadCodeLengths() {
     if (InputPos() > HeaderRefillPos)
         FillInput(false);
     uint32_t header = PeekBits();
-    MultimediaMode = (header & 0x8000) != 0;
+    Audio.MultimediaMode = (header & 0x8000) != 0;
     if ((header & 0x4000) == 0)  // otherwise the new lengths are added to the previous ones
         std::memset(PrevLengths, 0, sizeof PrevLengths);
     SkipBits(2);
 
     int32_t tableSize = LzTableSize;
-    if (MultimediaMode) {
-        ChannelCount = static_cast<int32_t>((header >> 12) & 3) + 1;
-        if (CurrentChannel >= ChannelCount)
-            CurrentChannel = 0;
+    if (Audio.MultimediaMode) {
+        Audio.ChannelCount = static_cast<int32_t>((header >> 12) & 3) + 1;
+        if (Audio.CurrentChannel >= Audio.ChannelCount)
+            Audio.CurrentChannel = 0;
         SkipBits(2);
-        tableSize = ChannelCount * AudioSymbols;
+        tableSize = Audio.ChannelCount * AudioSymbols;
     }
 
     uint8_t preLengths[PreSymbols];
@@ -383,8 +324,8 @@ void ReadCodeLengths() {
         }
     }
 
-    if (MultimediaMode) {
-        for (int32_t channel = 0; channel < ChannelCount; channel++)
+    if (Audio.MultimediaMode) {
+        for (int32_t channel = 0; channel < Audio.ChannelCount; channel++)
             BuildDecodeTable(lengths + channel * AudioSymbols, AudioTables[channel], AudioSymbols);
     } else {
         BuildDecodeTable(lengths, MainTable, MainSymbols);
@@ -394,7 +335,7 @@ void ReadCodeLengths() {
     std::memcpy(PrevLengths, lengths, sizeof PrevLengths);
 }
 
-void CopyMatch() {
+void TLzDecoder::CopyMatch() {
     RecentDistances[RecentIndex & 3] = MatchDistance;
     RecentIndex++;
     LastMatchDistance = MatchDistance;
@@ -426,7 +367,7 @@ void CopyMatch() {
     WindowPos = (WindowPos + count) & WindowMask;
 }
 
-void FlushWindow() {
+void TLzDecoder::FlushWindow() {
     if (WindowPos < FlushedPos) {
         WriteWindowPart(FlushedPos, WindowSize - FlushedPos);
         WriteWindowPart(0, WindowPos);
@@ -436,22 +377,22 @@ void FlushWindow() {
     FlushedPos = WindowPos;
 }
 
-void ReadTrailingTables() {
+void TLzDecoder::ReadTrailingTables() {
     if (InputPos() + 5 > InputEnd)
         return;
-    if (MultimediaMode) {
-        if (DecodeSymbol(AudioTables[CurrentChannel]) == AudioNewTableHeader)
+    if (Audio.MultimediaMode) {
+        if (DecodeSymbol(AudioTables[Audio.CurrentChannel]) == AudioNewTableHeader)
             ReadCodeLengths();
     } else if (DecodeSymbol(MainTable) == NewTableHeader) {
         ReadCodeLengths();
     }
 }
 
-void ResetDecoder(bool solid) {
+void TLzDecoder::ResetDecoder(bool solid) {
     SetInputPosition(0, 0);
     if (solid)
         return;
-    ResetAudioState();
+    Audio.ResetAudioState();
     std::memset(RecentDistances, 0, sizeof RecentDistances);
     RecentIndex = 0;
     LastMatchDistance = 0;
@@ -462,9 +403,46 @@ void ResetDecoder(bool solid) {
     FlushedPos = 0;
 }
 
-void DecodeEntry(uint8_t* window, bool solid) {
-    assert(window != nullptr);
-    SlideWindow = window;
+bool TLzDecoder::AllocateWindow() {
+    if (!FWindow)
+        FWindow.reset(new (std::nothrow) uint8_t[WindowSize]);
+    if (!FStoredChunk)
+        FStoredChunk.reset(new (std::nothrow) uint8_t[StoredChunkSize]);
+    SlideWindow = FWindow.get();
+    return FWindow && FStoredChunk;
+}
+
+void TLzDecoder::StartEntry(TAbstractStream* source,
+                            TAbstractStream* sink,
+                            int32_t packedSize,
+                            int32_t unpackedSize) {
+    PackedSource = source;
+    UnpackedSink = sink;
+    PackedLeft = packedSize;
+    UnpackedLeft = unpackedSize;
+    EntrySize = unpackedSize;
+    OutputCrc = InitialChecksum(ChecksumFormat);
+    SkipOutputCrc = false;
+    DiscardOutput = false;
+    WriteFailed = false;
+}
+
+void TLzDecoder::ReportProgress(int32_t remaining) {
+    if (Host)
+        Host->OnProgress(EntrySize - remaining, EntrySize);
+}
+
+void TLzDecoder::DecodeEntry(TAbstractStream& source,
+                             TAbstractStream& sink,
+                             int32_t packedSize,
+                             int32_t unpackedSize,
+                             bool solid) {
+    StartEntry(&source, &sink, packedSize, unpackedSize);
+    DecodeEntry(solid);
+}
+
+void TLzDecoder::DecodeEntry(bool solid) {
+    assert(SlideWindow != nullptr);
     ResetDecoder(solid);
     FillInput(true);
     if (!solid)
@@ -475,13 +453,13 @@ void DecodeEntry(uint8_t* window, bool solid) {
     UnpackedLeft--;  // from here on, the bytes still to produce minus one
     while (UnpackedLeft >= 0) {
         // Slow path, only when something falls due before the next step could go wrong.
-        if ((UnpackedLeft & ProgressMask) == 0 || InputPos() > InputCheckPos ||
+        if ((UnpackedLeft & ProgressMask) == 0 || InputPos() > FInputCheckPos ||
             WindowNearlyFull()) {
             if (!ServiceMainLoop())
                 break;
         }
         // Fast path: one step, which needs no check of the input, the window or the output.
-        if (MultimediaMode)
+        if (Audio.MultimediaMode)
             DecodeAudioStep();
         else
             DecodeLzStep();
@@ -490,17 +468,20 @@ void DecodeEntry(uint8_t* window, bool solid) {
     FlushWindow();
 }
 
-void CopyStored() {
-    assert(WorkBuffer != nullptr);
+// The chunk buffer is not the window, so a stored entry in a solid archive leaves the window
+// the next compressed entry refers back to as it was.
+void TLzDecoder::CopyStored() {
+    assert(FStoredChunk != nullptr);
+    uint8_t* chunk = FStoredChunk.get();
     for (;;) {
-        int32_t read = ReadPacked(WorkBuffer, StoredChunkSize);
+        int32_t read = ReadPacked(chunk, StoredChunkSize);
         if (read <= 0)
             break;
         int32_t count = read < UnpackedLeft ? read : UnpackedLeft;
         if (count < 0)
             count = 0;
-        if (count > 0 && WriteUnpacked(WorkBuffer, count) < 0)
-            break;
+        if (count > 0 && WriteUnpacked(chunk, count) < count)
+            break;  // the sink is full or failing: the rest would fail the same way
         if (UnpackedLeft >= 0)
             UnpackedLeft -= count;
     }

@@ -1,51 +1,29 @@
 #pragma once
 // Turns the packed data of one RAR 2.0 entry back into its bytes: canonical Huffman codes whose
 // lengths travel in the data, LZ77 over a 1 MB ring window with a history of recent distances,
-// and the multimedia mode (AudioDecoder) that a table header can switch on. Also copies stored
-// entries. All state is process-wide: the driver sets the per-entry state before each call, and
-// a solid entry goes on from the window, tables and histories that the entry before it left.
+// and the multimedia mode (TAudioDecoder) that a table header can switch on. Also copies stored
+// entries. One TLzDecoder holds all of it: tables, window, bit input, histories and audio
+// state. The caller sets the per-entry state (StartEntry) before each CopyStored or
+// DecodeEntry, and a solid entry goes on from the window, tables and histories that the entry
+// before it left in the same object.
 // Nothing here detects corrupt data; a damaged entry shows as a wrong checksum, and the decoder
 // still never leaves its buffers, never loops forever and never writes past the entry's size.
 
 #include <cstdint>
+#include <memory>
 
 #include "AudioDecoder.h"
-#include "Streams.h"
+#include "Checksum.h"
+#include "Rar20Definitions.h"
 
-// Per-entry state, set by the driver before each CopyStored or DecodeEntry.
-extern TAbstractStream* PackedSource;  // stands at the entry's first packed byte
-extern TAbstractStream* UnpackedSink;
-extern int32_t PackedLeft;    // packed bytes of the entry not yet read
-extern int32_t UnpackedLeft;  // bytes still to produce
-extern uint32_t OutputCrc;    // running checksum: 0xFFFFFFFF at the start, 0 for old archives
-extern bool SkipOutputCrc;    // WriteUnpacked leaves OutputCrc alone
-extern bool DiscardOutput;    // WriteUnpacked writes nothing but reports the bytes as written
+class TAbstractStream;
+class TExtractHost;
 
-// The window is the 1 MB work buffer, used as a ring. Every distance the format can express
-// (at most 0x100000) lies inside it, so masking is the whole bounds check.
-constexpr uint32_t WindowSize = 0x100000;
-constexpr uint32_t WindowMask = WindowSize - 1;
-
+constexpr int32_t WorkBufferSize = WindowSize;  // 1 MB: the decoder's window
 constexpr int32_t InputBufferSize = 8192;
 constexpr int32_t StoredChunkSize = 0x7F00;
-
-// Alphabets.
-constexpr int32_t MainSymbols = 298;   // literals, matches, control symbols
-constexpr int32_t DistSymbols = 48;    // distance slots of long matches
-constexpr int32_t RepeatSymbols = 28;  // length slots of matches at a recent distance
-constexpr int32_t AudioSymbols = 257;  // deltas 0..255, 256 = new table header
-constexpr int32_t PreSymbols = 19;     // code lengths 0..15 and the runs 16, 17, 18
-constexpr int32_t LzTableSize = MainSymbols + DistSymbols + RepeatSymbols;
-constexpr int32_t MaxTableSize = MaxChannels * AudioSymbols;  // the longest table header
-constexpr int32_t MaxTableSymbols = MainSymbols;              // the largest single alphabet
-
-// Symbols of MainTable beyond the literals.
-constexpr uint32_t RepeatLastMatch = 256;
-constexpr uint32_t FirstRecentMatch = 257;  // 257..260: 1st..4th most recent distance
-constexpr uint32_t FirstShortMatch = 261;   // 261..268: length 2, short distance slots
-constexpr uint32_t NewTableHeader = 269;
-constexpr uint32_t FirstLongMatch = 270;  // 270..297: length slots, distance from DistTable
-constexpr uint32_t AudioNewTableHeader = 256;
+// The bit buffer loads up to 4 bytes past the last bit used.
+constexpr int32_t InputPadding = 8;
 
 // A canonical Huffman code ready for decoding.
 struct TDecodeTable {
@@ -59,48 +37,117 @@ struct TDecodeTable {
     uint32_t Symbols[MaxTableSymbols];
 };
 
-// Decoder state, process-wide and carried from one solid entry to the next.
-extern TDecodeTable MainTable;
-extern TDecodeTable DistTable;
-extern TDecodeTable RepeatTable;
-extern TDecodeTable AudioTables[MaxChannels];  // one per multimedia channel
-extern TDecodeTable PreTable;
-extern uint8_t PrevLengths[MaxTableSize];  // code lengths of the previous table header
-extern uint32_t RecentDistances[4];        // ring of the last four match distances
-extern uint32_t RecentIndex;               // distances pushed, used modulo 4
-extern uint32_t LastMatchDistance;
-extern uint32_t LastMatchLength;
-extern uint32_t MatchDistance;  // the match in progress
-extern uint32_t MatchLength;
-extern uint32_t Symbol;  // last decoded symbol
-extern uint8_t* SlideWindow;
-extern uint32_t WindowPos;   // next byte to produce
-extern uint32_t FlushedPos;  // first byte not yet written out
-extern int32_t InputEnd;     // bytes of the input buffer that hold packed data
-
-// Decodes the current entry into `window` (the 1 MB work buffer) and writes it out through
-// WriteUnpacked. `solid`: the entry continues the previous entry's decoder state, which was
-// decoded into the same window.
-void DecodeEntry(uint8_t* window, bool solid);
-// Copies a stored entry: at most UnpackedLeft bytes; packed bytes beyond are read and dropped.
-void CopyStored();
-// Reads up to `count` packed bytes of the entry; the count read, 0 at the end or on failure.
-int32_t ReadPacked(void* buffer, int32_t count);
-// Writes `count` unpacked bytes and checksums exactly the bytes written; returns their count.
-int32_t WriteUnpacked(const uint8_t* buffer, int32_t count);
-
-// Bit input, most significant bit first.
-uint32_t PeekBits();  // the next 16 bits, not consumed
-void SkipBits(int32_t count);
-uint32_t ReadBits(int32_t count);  // an unsigned number of 0..16 bits
-void FillInput(bool initial);      // initial: a fresh buffer; otherwise the refill
-int32_t InputPos();                // index of the byte holding the next unread bit
-int32_t BitOffset();               // bits of that byte already used, 0..7
-
-void ReadCodeLengths();
 void BuildDecodeTable(const uint8_t* lengths, TDecodeTable& table, int32_t count);
-uint32_t DecodeSymbol(const TDecodeTable& table);
-void CopyMatch();
-void FlushWindow();
-void ReadTrailingTables();
-void ResetDecoder(bool solid);
+
+class TLzDecoder {
+public:
+    TLzDecoder() = default;
+    TLzDecoder(const TLzDecoder&) = delete;
+    TLzDecoder& operator=(const TLzDecoder&) = delete;
+
+    // The 1 MB window and the stored copy's chunk; false when there is no memory for them.
+    bool AllocateWindow();
+
+    // The per-entry state: packed bytes come from `source`, unpacked ones go to `sink` (null
+    // only with DiscardOutput), the checksum starts afresh, both flags are cleared.
+    void StartEntry(TAbstractStream* source,
+                    TAbstractStream* sink,
+                    int32_t packedSize,
+                    int32_t unpackedSize);
+    // Decodes the current entry into the window and writes it out through WriteUnpacked.
+    // `solid`: the entry continues the previous entry's decoder state. Needs the window.
+    void DecodeEntry(bool solid);
+    // StartEntry, then DecodeEntry.
+    void DecodeEntry(TAbstractStream& source,
+                     TAbstractStream& sink,
+                     int32_t packedSize,
+                     int32_t unpackedSize,
+                     bool solid);
+    // Copies a stored entry: at most UnpackedLeft bytes; packed bytes beyond are read and
+    // dropped. Needs the window (for its chunk buffer); leaves the window itself alone.
+    void CopyStored();
+    // Reads up to `count` packed bytes of the entry; the count read, 0 at the end or on failure.
+    int32_t ReadPacked(void* buffer, int32_t count);
+    // Writes `count` unpacked bytes and checksums exactly the bytes written; returns their
+    // count. A short write sets WriteFailed.
+    int32_t WriteUnpacked(const uint8_t* buffer, int32_t count);
+
+    // Bit input, most significant bit first.
+    uint32_t PeekBits();  // the next 16 bits, not consumed
+    void SkipBits(int32_t count);
+    uint32_t ReadBits(int32_t count);  // an unsigned number of 0..16 bits
+    void FillInput(bool initial);      // initial: a fresh buffer; otherwise the refill
+    int32_t InputPos() const;          // index of the byte holding the next unread bit
+    int32_t BitOffset() const;         // bits of that byte already used, 0..7
+
+    void ReadCodeLengths();
+    uint32_t DecodeSymbol(const TDecodeTable& table);
+    void CopyMatch();
+    void FlushWindow();
+    void ReadTrailingTables();
+    void ResetDecoder(bool solid);
+
+    // Receives progress while an entry is decoded; may be null.
+    TExtractHost* Host = nullptr;
+    // FormatOld: the rotating sum; otherwise CRC-32.
+    int32_t ChecksumFormat = FormatRar20;
+
+    // Per-entry state.
+    TAbstractStream* PackedSource = nullptr;  // stands at the entry's first packed byte
+    TAbstractStream* UnpackedSink = nullptr;
+    int32_t PackedLeft = 0;           // packed bytes of the entry not yet read
+    int32_t UnpackedLeft = 0;         // bytes still to produce
+    int32_t EntrySize = 0;            // the entry's unpacked size, for progress
+    uint32_t OutputCrc = 0xFFFFFFFF;  // running checksum: 0xFFFFFFFF at the start, 0 for old
+    bool SkipOutputCrc = false;       // WriteUnpacked leaves OutputCrc alone
+    bool DiscardOutput = false;  // WriteUnpacked writes nothing but reports the bytes as written
+    bool WriteFailed = false;    // the sink took fewer bytes than it was given
+
+    // Decoder state, carried from one solid entry to the next.
+    TDecodeTable MainTable{};
+    TDecodeTable DistTable{};
+    TDecodeTable RepeatTable{};
+    TDecodeTable AudioTables[MaxChannels]{};  // one per multimedia channel
+    TDecodeTable PreTable{};
+    uint8_t PrevLengths[MaxTableSize] = {};  // code lengths of the previous table header
+    uint32_t RecentDistances[4] = {};        // ring of the last four match distances
+    uint32_t RecentIndex = 0;                // distances pushed, used modulo 4
+    uint32_t LastMatchDistance = 0;
+    uint32_t LastMatchLength = 0;
+    uint32_t MatchDistance = 0;  // the match in progress
+    uint32_t MatchLength = 0;
+    uint32_t Symbol = 0;             // last decoded symbol
+    uint8_t* SlideWindow = nullptr;  // the window, WindowSize bytes used as a ring
+    uint32_t WindowPos = 0;          // next byte to produce
+    uint32_t FlushedPos = 0;         // first byte not yet written out
+    int32_t InputEnd = 0;            // bytes of the input buffer that hold packed data
+    TAudioDecoder Audio;
+    uint8_t InputBuffer[InputBufferSize + InputPadding] = {};
+
+private:
+    int32_t BitPosition() const { return FFetchPos * 8 - FBitCount; }
+    void LoadBitBuffer();
+    void SetInputPosition(int32_t bytePos, int32_t bitOffset);
+    void UpdateInputCheckPos();
+    void WriteWindowPart(uint32_t from, uint32_t count);
+    bool WindowNearlyFull() const;
+    void ReadMatchLength(uint32_t slot, uint32_t bias);
+    void DecodeLzStep();
+    void DecodeAudioStep();
+    bool ServiceMainLoop();
+    void ReportProgress(int32_t remaining);
+
+    // The bit buffer: FBitBuffer holds the next FBitCount unread bits, left-justified, so that
+    // a symbol and its extra bits come out of one word instead of re-reading bytes; FFetchPos
+    // is the next byte of InputBuffer to load into it. The input position proper is derived
+    // from these.
+    uint32_t FBitBuffer = 0;
+    int32_t FBitCount = 0;
+    int32_t FFetchPos = 0;
+    // Position past which the main loop must leave its fast path for the input: a refill is
+    // due, or the packed data is used up. Kept as min(MainStepRefillPos, InputEnd).
+    int32_t FInputCheckPos = 0;
+
+    std::unique_ptr<uint8_t[]> FWindow;
+    std::unique_ptr<uint8_t[]> FStoredChunk;
+};

@@ -23,6 +23,10 @@ constexpr FileHandle NoFile = -1;
 // Both open for reading and writing; other processes may read but not write meanwhile.
 FileHandle OpenExistingFile(const std::string& path);
 FileHandle CreateOrTruncateFile(const std::string& path);
+// A file that did not exist: fails on any existing name, a symbolic link included.
+FileHandle CreateExclusiveFile(const std::string& path);
+// Read only; other processes may read but not write meanwhile.
+FileHandle OpenFileForReading(const std::string& path);
 // Bytes transferred, or -1 when the call failed.
 int32_t ReadBytes(FileHandle file, void* buffer, int32_t count);
 int32_t WriteBytes(FileHandle file, const void* buffer, int32_t count);

@@ -42,6 +42,15 @@ FileHandle CreateOrTruncateFile(const std::string& path) {
     return OpenWithFlags(path, O_RDWR | O_CREAT | O_TRUNC);
 }
 
+FileHandle CreateExclusiveFile(const std::string& path) {
+    // O_EXCL also refuses a symbolic link at the name, even one that points nowhere.
+    return OpenWithFlags(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+}
+
+FileHandle OpenFileForReading(const std::string& path) {
+    return OpenWithFlags(path, O_RDONLY);
+}
+
 int32_t ReadBytes(FileHandle file, void* buffer, int32_t count) {
     ssize_t got;
     do {

@@ -13,11 +13,13 @@ HANDLE AsHandle(FileHandle file) {
     return reinterpret_cast<HANDLE>(file);
 }
 
-FileHandle OpenWithDisposition(const std::string& path, DWORD disposition) {
+FileHandle OpenWithDisposition(const std::string& path,
+                               DWORD disposition,
+                               DWORD access = GENERIC_READ | GENERIC_WRITE) {
     if (path.empty() || path.size() > 259)
         return NoFile;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return NoFile;
     return reinterpret_cast<FileHandle>(file);
@@ -31,6 +33,15 @@ FileHandle OpenExistingFile(const std::string& path) {
 
 FileHandle CreateOrTruncateFile(const std::string& path) {
     return OpenWithDisposition(path, CREATE_ALWAYS);
+}
+
+FileHandle CreateExclusiveFile(const std::string& path) {
+    // CREATE_NEW fails on any existing name, a link included, and never follows it.
+    return OpenWithDisposition(path, CREATE_NEW);
+}
+
+FileHandle OpenFileForReading(const std::string& path) {
+    return OpenWithDisposition(path, OPEN_EXISTING, GENERIC_READ);
 }
 
 int32_t ReadBytes(FileHandle file, void* buffer, int32_t count) {

@@ -3,8 +3,7 @@
 #include <memory>
 
 #include "ArchiveReader.h"
-#include "ExtractContext.h"
-#include "ExtractDriver.h"
+#include "ExtractRun.h"
 #include "InstallSession.h"
 #include "Messages.h"
 #include "Paths.h"
@@ -76,46 +75,43 @@ DWORD WINAPI TProcessFilesThread::ThreadProc(LPVOID worker) {
 }
 
 void TProcessFilesThread::Execute() {
-    BuildCrcTable();
-    auto archive = std::make_unique<TMyResourceStream>();
-    auto output = std::make_unique<TMyFileStream>();
-    ArchiveStream = archive.get();
-    OutputStream = output.get();
-    OnProgress = [this](int32_t done, int32_t total) { HandleProgress(done, total); };
-    OnGetTargetPath = [this](const std::string& entryName, std::string& target) {
-        ResolveTarget(entryName, target);
-    };
-
-    ExtractArchive();
-    // The driver reports each entry's start and the decoder its way through, but nothing
-    // reports the end of the last entry: without this the bar would stop short of 100.
-    if (EntrySize > 0)
-        HandleProgress(EntrySize, EntrySize);
-    SendMessageA(OwnerWindow, WM_EXTRACT_DONE, 0, ExtractResult);
-
-    OnProgress = nullptr;
-    OnGetTargetPath = nullptr;
-    OutputStream = nullptr;
-    output.reset();
-    ArchiveStream = nullptr;
-    archive.reset();
-    FreeDecoderBuffers();
+    TExtractResult result;
+    {
+        // The run and its 1 MB window live only while the thread extracts.
+        auto run = std::make_unique<TExtractRun>(*this);
+        result = run->ExtractArchive();
+    }
+    SendMessageA(OwnerWindow, WM_EXTRACT_DONE, 0, result);
 }
 
-void TProcessFilesThread::HandleProgress(int32_t done, int32_t total) {
-    // An entry's first report starts it: counting by the entry rather than by a change of its
-    // size keeps two entries of the same size from being counted as one.
-    if (EntryStarting || total != EntrySize) {
-        DoneBefore += EntrySize;
-        EntrySize = total;
-        EntryStarting = false;
-    }
+void TProcessFilesThread::OnGetTargetPath(const std::string& entryName, std::string& target) {
+    ResolveTarget(entryName, target);
+}
+
+void TProcessFilesThread::OnEntryStarted(const std::string&, const TArcFileHeader& header) {
+    EntrySize = header.UnpackedSize;
+}
+
+// The end of an entry moves the bar to it, so the bar reaches 100 with the last entry even
+// though the decoder reports only every 4 KB.
+void TProcessFilesThread::OnEntryFinished(const std::string&, TExtractResult) {
+    if (EntrySize <= 0)
+        return;
+    DoneBefore += EntrySize;
+    EntrySize = 0;
+    SendPercent(0);
+}
+
+void TProcessFilesThread::OnProgress(int32_t done, int32_t) {
+    SendPercent(done);
+}
+
+void TProcessFilesThread::SendPercent(int32_t doneInEntry) {
     SendMessageA(OwnerWindow, WM_EXTRACT_PROGRESS, 0,
-                 PercentOf(DoneBefore + done, TotalUnpackedSize));
+                 PercentOf(DoneBefore + doneInEntry, TotalUnpackedSize));
 }
 
 void TProcessFilesThread::ResolveTarget(const std::string& entryName, std::string& target) {
-    EntryStarting = true;
     std::string dir = Folder;
     if (IsScreenSaverEntry(entryName)) {
         std::string windowsFolder = UsableWindowsFolder();

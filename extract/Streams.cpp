@@ -55,6 +55,14 @@ bool TMyFileStream::CreateNew(const std::string& name) {
     return OpenWith(name, Platform::CreateOrTruncateFile);
 }
 
+bool TMyFileStream::CreateExclusive(const std::string& name) {
+    return OpenWith(name, Platform::CreateExclusiveFile);
+}
+
+bool TMyFileStream::OpenForReading(const std::string& name) {
+    return OpenWith(name, Platform::OpenFileForReading);
+}
+
 bool TMyFileStream::Close() {
     bool closed = true;
     if (FOpened)

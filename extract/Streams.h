@@ -58,6 +58,12 @@ public:
     int32_t GetPosition() override;
     int32_t GetSize() override;
 
+    // Creates a file that does not exist yet; false for any existing name (a symbolic link
+    // included), which is never truncated or followed.
+    bool CreateExclusive(const std::string& name);
+    // Opens an existing file for reading only (an archive the user may not write to).
+    bool OpenForReading(const std::string& name);
+
     // Creation time now; last access and last write InstallTimeStamp. The stream must be open.
     void StampFixedTime();
     // Closes the stream and removes the file of the last Open or CreateNew; nothing when the

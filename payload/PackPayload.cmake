@@ -1,18 +1,46 @@
-# Packs the payload files into ARCHIVE with PACKER, then writes INFO with the sum of the
-# unpacked sizes of the archive's entries, read from its own file headers so that the
-# installer's progress total always matches what it extracts.
-# Arguments: PACKER, ARCHIVE, INFO, SOURCE_DIR, FILES (names joined by '|').
+# Stages the payload files under their entry names with one fixed time, packs them into ARCHIVE
+# with PACKER, then writes INFO with the sum of the unpacked sizes of the archive's entries,
+# read from its own file headers so that the installer's progress total always matches what it
+# extracts, and prints the payload's figures.
+# Arguments: PACKER, ARCHIVE, INFO, STAGE_DIR, SOURCES (paths) and NAMES (entry names), both
+# joined by '|', in the same order.
 
 if(NOT EXISTS "${PACKER}")
     message(FATAL_ERROR "The payload packer ${PACKER} does not exist: build the native tree "
                         "first (cmake --build build/native), or pass -DLT_NATIVE_BUILD=DIR.")
 endif()
-string(REPLACE "|" ";" files "${FILES}")
+string(REPLACE "|" ";" sources "${SOURCES}")
+string(REPLACE "|" ";" names "${NAMES}")
+list(LENGTH sources sourceCount)
+list(LENGTH names nameCount)
+if(NOT sourceCount EQUAL nameCount)
+    message(FATAL_ERROR "${sourceCount} payload sources for ${nameCount} names")
+endif()
+
+# The entries' time: the installer stamps every file with its own time anyway, so this only
+# keeps the archive's bytes independent of when the files were checked out or built. The
+# packer reads times as local time; both steps run in UTC so the host's zone plays no part.
+set(EntryTime "1997-10-01 01:00:00")
+file(REMOVE_RECURSE "${STAGE_DIR}")
+file(MAKE_DIRECTORY "${STAGE_DIR}")
+math(EXPR last "${sourceCount} - 1")
+foreach(index RANGE ${last})
+    list(GET sources ${index} source)
+    list(GET names ${index} name)
+    file(COPY_FILE "${source}" "${STAGE_DIR}/${name}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC0 touch -d "${EntryTime}"
+                            "${STAGE_DIR}/${name}" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "Cannot set the time of ${STAGE_DIR}/${name}")
+    endif()
+endforeach()
+
 get_filename_component(archiveDir "${ARCHIVE}" DIRECTORY)
 file(MAKE_DIRECTORY "${archiveDir}")
-# Names as given, run from the payload folder: the entries carry bare file names.
-execute_process(COMMAND "${PACKER}" pack --quiet "${ARCHIVE}" ${files}
-                WORKING_DIRECTORY "${SOURCE_DIR}" RESULT_VARIABLE status)
+# Names as given, run from the staging folder: the entries carry bare file names.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC0 "${PACKER}" pack --quiet "${ARCHIVE}"
+                        ${names}
+                WORKING_DIRECTORY "${STAGE_DIR}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "Packing the payload failed (${status})")
 endif()
@@ -71,4 +99,9 @@ file(WRITE "${INFO}.new"
      "// denominator of the installer's progress.\n"
      "constexpr int32_t TotalUnpackedSize = ${total};\n")
 file(COPY_FILE "${INFO}.new" "${INFO}" ONLY_IF_DIFFERENT)
+math(EXPR permille "(${archiveSize} * 1000 + ${total} / 2) / ${total}")
+math(EXPR percent "${permille} / 10")
+math(EXPR tenth "${permille} % 10")
+message("payload.rar: ${entries} entries, ${total} bytes unpacked, ${archiveSize} bytes packed "
+        "(${percent}.${tenth}% of the unpacked size)")
 file(REMOVE "${INFO}.new")

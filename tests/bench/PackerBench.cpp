@@ -124,8 +124,9 @@ Bytes SynthesiseWav(int32_t channels, int32_t bitsPerSample, int32_t rate, doubl
 std::vector<TInputSet> GatherInputs() {
     std::vector<TInputSet> sets;
     TInputSet payload{"payload", {}};
+    // The release payload's files as its build staged them (missing ones are left out).
     for (const char* name :
-         {"Lunar Tapestry.scr", "LTRemove.exe", "Readme.txt", "Tapestry.ini", "Phases.dat"})
+         {"Lunar Tapestry.scr", "LTRemove.exe", "Readme.txt", "Tapestry.bmp", "Chime.wav"})
         AddFile(payload, fs::path(LT_PAYLOAD_SOURCE_DIR) / name);
     sets.push_back(std::move(payload));
 

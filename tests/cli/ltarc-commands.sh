@@ -37,11 +37,65 @@ expect "test a damaged entry" 1 "result 3: switches.bin: damaged" -- "$ltarc" te
 expect "extract a damaged entry" 1 "result 3" -- "$ltarc" extract "$damaged" "$work/damaged-dir"
 [ ! -e "$work/damaged-dir/switches.bin" ] || { echo "FAIL: damaged entry left behind"; failures=$((failures + 1)); }
 
+# Damaged archives: each must fail (exit 1) with its own message, never "all entries ...".
+# The archive is packed here: marker (7 bytes), main header (13), then the file header of a.txt.
+printf 'alpha\n' >"$work/a.txt"
+(cd "$work" && "$ltarc" pack --store good.rar a.txt) || { echo "FAIL: pack"; failures=$((failures + 1)); }
+good="$work/good.rar"
+patch() {  # patch NAME OFFSET BYTES(octal escapes): a copy of good.rar with bytes replaced
+    cp "$good" "$work/$1"
+    printf "$3" | dd of="$work/$1" bs=1 seek="$2" conv=notrunc status=none
+}
+patch main-size-0.rar 12 '\000\000'
+patch main-size-5.rar 12 '\005\000'
+patch main-size-7.rar 12 '\007\000'
+patch main-size-12.rar 12 '\014\000'
+patch file-size-6.rar 25 '\006\000'
+patch packed-2gib.rar 30 '\200'
+patch main-crc.rar 7 '\000\000'
+head -c 35 "$good" >"$work/cut-header.rar"
+head -c "$(($(wc -c <"$good") - 2))" "$good" >"$work/cut-data.rar"
+{ cat "$good"; printf 'xyz'; } >"$work/trailing.rar"
+while read -r name pattern; do
+    expect "test $name" 1 "$pattern" -- "$ltarc" test "$work/$name"
+    rm -rf "$work/damaged-out"
+    expect "extract $name" 1 "$pattern" -- "$ltarc" extract "$work/$name" "$work/damaged-out"
+done <<'CASES'
+main-size-0.rar result 14
+main-size-5.rar result 14
+main-size-7.rar result 14
+main-size-12.rar result 14
+file-size-6.rar result 14
+packed-2gib.rar result 14
+cut-header.rar Unexpected end of file
+cut-data.rar Unexpected end of file
+trailing.rar Unexpected end of file
+main-crc.rar Broken header
+CASES
+
+# extract refuses to replace a file unless -f is given.
+mkdir -p "$work/again"
+printf 'mine\n' >"$work/again/a.txt"
+expect "extract over an existing file" 1 "already exists" -- "$ltarc" extract "$good" "$work/again"
+grep -q mine "$work/again/a.txt" || { echo "FAIL: existing file replaced without -f"; failures=$((failures + 1)); }
+expect "extract -f over an existing file" 0 "all entries extracted" -- "$ltarc" extract -f "$good" "$work/again"
+grep -q alpha "$work/again/a.txt" || { echo "FAIL: -f did not replace"; failures=$((failures + 1)); }
+
+# Names with control characters are printed escaped.
+esc=$(printf 'bell\007\033[2J.txt')
+printf 'x' >"$work/$esc"
+(cd "$work" && "$ltarc" pack --store named.rar "$esc") || { echo "FAIL: pack named"; failures=$((failures + 1)); }
+expect "list escapes control characters" 0 'bell\\x07\\x1b\[2J.txt' -- "$ltarc" list "$work/named.rar"
+if "$ltarc" list "$work/named.rar" | grep -q "$(printf '\033')"; then
+    echo "FAIL: a raw escape character was printed"; failures=$((failures + 1))
+fi
+expect "version" 0 "^ltarc [0-9]" -- "$ltarc" --version
+
 expect "a file that is no archive" 1 "result 9: not an archive" -- "$ltarc" test /etc/hostname
 expect "a missing file" 1 "no-such.rar" -- "$ltarc" test "$work/no-such.rar"
 expect "no arguments" 2 "usage" -- "$ltarc"
 expect "unknown command" 2 "unknown command" -- "$ltarc" frobnicate
-expect "help" 0 "ltarc extract ARCHIVE DIR" -- "$ltarc" --help
+expect "help" 0 "ltarc extract \[-f\] ARCHIVE DIR" -- "$ltarc" --help
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

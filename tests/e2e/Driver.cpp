@@ -32,6 +32,7 @@
 #include "FileSteps.h"
 #include "LaunchSteps.h"
 #include "PayloadSteps.h"
+#include "ProductSteps.h"
 #include "RegistrySteps.h"
 #include "Scenario.h"
 #include "ScreenCapture.h"
@@ -134,6 +135,20 @@ public:
         AddRegistrySteps(FHandlers);
         AddShortcutSteps(FHandlers);
         AddLaunchSteps(FHandlers);
+        TProcessTable processes;
+        processes.Register = [this](const std::string& name, HANDLE handle, DWORD id) {
+            if (FProcesses.count(name)) {
+                TerminateProcess(handle, 1);
+                CloseHandle(handle);
+                Fail("a process named " + Quoted(name) + " was already started");
+            }
+            FProcesses[name] = {handle, id};
+        };
+        processes.Find = [this](const std::string& name) {
+            const TProcess& process = ProcessNamed(name);
+            return std::make_pair(process.Handle, process.Id);
+        };
+        AddProductSteps(FHandlers, FRunFolder, processes);
         AddBrowserSteps(FHandlers);
         AddPayloadSteps(FHandlers, FSetupPath, FRunFolder);
     }

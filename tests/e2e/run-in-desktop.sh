@@ -88,9 +88,14 @@ lift_read_only() {
 
 xvfb_pid=""
 wine_started=""
+watch_pid=""
 cleanup() {
     local status=$?
     lift_read_only
+    if [ -n "$watch_pid" ]; then
+        kill "$watch_pid" 2>/dev/null || true
+        wait "$watch_pid" 2>/dev/null || true
+    fi
     if [ -n "$wine_started" ]; then
         "$WINESERVER" -k 2>/dev/null || true
     fi
@@ -130,6 +135,9 @@ fi
 # holds the test's output open.
 "$WINESERVER" -p
 "$WINELOADER" wineboot </dev/null >/dev/null 2>&1
+# Answers the driver's measure-cpu steps from Linux (cpu-watch.sh says why).
+bash "$here/cpu-watch.sh" "$run" "$WINEPREFIX" "$xvfb_pid" </dev/null >/dev/null 2>&1 &
+watch_pid=$!
 
 args=()
 for arg in "$@"; do

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ExtractContext.h"
+#include "ArchiveReader.h"
 #include "InstallSession.h"
 #include "Messages.h"
 #include "PayloadInfo.h"
@@ -123,15 +123,20 @@ TEST(ExtractionWorkerTest, ProgressCountsEveryEntry) {
     TMessageSink sink;
     TProcessFilesThread worker(sink.Window(), folder.File("taken") + "\\x");  // no thread
     const int32_t half = TotalUnpackedSize / 2;
-    std::string target;
-    worker.ResolveTarget("one.dat", target);
-    worker.HandleProgress(0, half);
-    worker.HandleProgress(half, half);
-    worker.ResolveTarget("two.dat", target);
-    worker.HandleProgress(0, half);
-    worker.HandleProgress(half, half);
-    const std::vector<LPARAM> expected = {0, PercentOf(half, TotalUnpackedSize),
-                                          PercentOf(half, TotalUnpackedSize),
+    TArcFileHeader header{};
+    header.UnpackedSize = half;
+    for (const char* name : {"one.dat", "two.dat"}) {
+        worker.OnEntryStarted(name, header);
+        worker.OnProgress(0, half);
+        worker.OnProgress(half - 1, half);
+        worker.OnEntryFinished(name, ResultOk);
+    }
+    const LPARAM halfway = PercentOf(half, TotalUnpackedSize);
+    const std::vector<LPARAM> expected = {0,
+                                          PercentOf(half - 1, TotalUnpackedSize),
+                                          halfway,
+                                          halfway,
+                                          PercentOf(2 * half - 1, TotalUnpackedSize),
                                           PercentOf(2 * half, TotalUnpackedSize)};
     EXPECT_EQ(sink.Values(WM_EXTRACT_PROGRESS), expected);
 }
@@ -179,7 +184,6 @@ TEST(ExtractionWorkerTest, InstallsThePayload) {
     TTempFolder folder;
     TMessageSink sink;
     OverwriteMode = 0;
-    ExtractResult = 0;  // the run's code outlives a run; an earlier test's may still be there
     const std::string destination = folder.File("Tarvik\\Lunar tapestry\\");
     {
         TProcessFilesThread worker(sink.Window(), destination);

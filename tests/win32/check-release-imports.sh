@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Usage: check-release-imports.sh OBJDUMP SETUP_EXE
-# The release setup.exe must run on a bare system: it may import system DLLs only (no compiler
-# runtime DLLs). Prints what it imports and its size.
+# Usage: check-release-imports.sh OBJDUMP PROGRAM
+# A release program (setup.exe, the screen saver, the uninstaller) must run on a bare system: it
+# may import system DLLs only (no compiler runtime DLLs). Prints what it imports and its size.
 set -euo pipefail
 objdump=$1
 exe=$2
-allowed='^(kernel32|user32|gdi32|comctl32|advapi32|shell32|ole32|oleaut32|msvcrt|comdlg32|version|shlwapi|uuid)\.dll$'
+allowed='^(kernel32|user32|gdi32|comctl32|advapi32|shell32|ole32|oleaut32|msvcrt|comdlg32|version|shlwapi|uuid|winmm)\.dll$'
 
 imports=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 [ -n "$imports" ] || { echo "no import table found in $exe"; exit 1; }

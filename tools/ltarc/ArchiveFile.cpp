@@ -4,37 +4,37 @@
 #include <cstdio>
 #include <cstring>
 
-#include "PlatformFile.h"
-
-TArchiveFile::~TArchiveFile() {
-    if (FRegistered)
-        Platform::RegisterResource("#101", "ARC", nullptr, 0);
+bool TArchiveFile::Open(const std::string& path, std::string& error) {
+    if (!FStream.OpenForReading(path)) {
+        std::FILE* probe = std::fopen(path.c_str(), "rb");  // for the system's reason
+        if (probe) {
+            std::fclose(probe);
+            error = path + ": cannot be opened as a file";
+        } else {
+            error = path + ": " + std::strerror(errno);
+        }
+        return false;
+    }
+    if (FStream.GetSize() < 0) {
+        error = path + ": larger than 2 GiB, which the archive format here cannot address";
+        FStream.Close();
+        return false;
+    }
+    return true;
 }
 
-bool TArchiveFile::Load(const std::string& path, std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-        FBytes.insert(FBytes.end(), chunk, chunk + got);
-        if (FBytes.size() > 0x7FFFFFFF) {
-            std::fclose(file);
-            error = path + ": larger than 2 GiB, which the archive format here cannot address";
-            return false;
+std::string EscapedName(const std::string& name) {
+    static const char Hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(name.size());
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += Hex[c >> 4];
+            out += Hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
         }
     }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        error = path + ": read error";
-        return false;
-    }
-    FBytes.reserve(1);  // an empty file still needs an address to be registered
-    Platform::RegisterResource("#101", "ARC", FBytes.data(), static_cast<int32_t>(FBytes.size()));
-    FRegistered = true;
-    return true;
+    return out;
 }

@@ -1,22 +1,24 @@
 #pragma once
-// Serves an archive file to the extraction core as the resource "#101" of type "ARC", the way
-// setup.exe carries its payload, so the tool runs the very same reader and driver.
+// An archive file opened for the tool: read piece by piece through a file stream, so the
+// memory a command needs does not grow with the archive. Also the escaping of names for the
+// terminal, which every command that prints an entry name uses.
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "Streams.h"
 
 class TArchiveFile {
 public:
-    TArchiveFile() = default;
-    ~TArchiveFile();
-    TArchiveFile(const TArchiveFile&) = delete;
-    TArchiveFile& operator=(const TArchiveFile&) = delete;
-
-    // False, with a message in `error`, when the file cannot be read.
-    bool Load(const std::string& path, std::string& error);
+    // False, with a message in `error`, when the file cannot be opened or is 2 GiB or larger
+    // (the format's offsets are signed 32 bits).
+    bool Open(const std::string& path, std::string& error);
+    TMyFileStream& Stream() { return FStream; }
 
 private:
-    std::vector<uint8_t> FBytes;
-    bool FRegistered = false;
+    TMyFileStream FStream;
 };
+
+// `name` with every control character (and DEL) written as \xNN, so that a name from an
+// archive cannot move the cursor, clear the screen or forge a line of output.
+std::string EscapedName(const std::string& name);

@@ -1,11 +1,9 @@
-// ltarc test ARCHIVE and ltarc extract ARCHIVE DIR: both run the installer's own extraction
-// driver over the archive file, served as the resource "#101".
-
-#include <unistd.h>
+// ltarc test ARCHIVE and ltarc extract [-f] ARCHIVE DIR: both run the installer's own
+// extraction run over the archive file, read as a stream, with the tool as its host.
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -13,146 +11,151 @@
 #include "ArchiveFile.h"
 #include "ArchiveReader.h"
 #include "Commands.h"
-#include "ExtractContext.h"
-#include "ExtractDriver.h"
+#include "ExtractRun.h"
 #include "Paths.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define LT_ISATTY _isatty
+#define LT_FILENO _fileno
+#else
+#include <unistd.h>
+#define LT_ISATTY isatty
+#define LT_FILENO fileno
+#endif
 
 namespace {
 
-const char* MeaningOf(int32_t code) {
-    switch (code) {
-        case 1:
-            return "needs a version this tool does not unpack";
-        case 2:
-            return "the archive cannot be opened";
-        case 3:
-            return "damaged: its CRC-32 does not match";
-        case 8:
-            return "no memory for the 1 MB window";
-        case 9:
-            return "not an archive";
-        case 10:
-            return "its file header is damaged; nothing after it can be read";
-        case 11:
-            return "cannot be written (no target, or the file cannot be created or replaced)";
-        default:
-            return "unknown failure";
-    }
-}
-
 struct TFailure {
-    int32_t Code;
+    TExtractResult Code;
     std::string Entry;
 };
 
-// Sum of the unpacked sizes, for the progress bar; walks the headers once.
-int64_t TotalUnpacked() {
+// Sum of the unpacked sizes, for the progress bar; walks the headers once, then rewinds.
+int64_t TotalUnpacked(TAbstractStream& archive) {
     int64_t total = 0;
-    TMyResourceStream stream;
-    ArchiveStream = &stream;
-    if (stream.Open("#101") && ReadArchiveHeader()) {
-        stream.Seek(MainHeader.HeaderSize - MainFixedSize, 1);
-        while (FindNextBlock(WantFileHeadersAndSubBlocks) > 0) {
-            if (CurrentBlock.BlockType == BlockTypeFile)
-                total += FileHeader.UnpackedSize;
-            stream.Seek(NextBlockOffset, 0);
-        }
+    TArchiveReader reader(archive, nullptr);
+    if (reader.Open()) {
+        while (reader.NextEntry())
+            total += reader.FileHeader.UnpackedSize;
     }
-    ArchiveStream = nullptr;
-    ExtractResult = 0;
+    archive.Seek(0, 0);
     return total;
 }
 
-class TProgressBar {  // drawn on stderr, only when it is a terminal and the work is large
+// The tool as host of the run: targets by file-name part in the folder, one line per failed
+// entry, the reader's messages, and a progress bar on a terminal.
+class TToolHost : public TExtractHost {
 public:
-    explicit TProgressBar(int64_t total) : FTotal(total) {
-        FShown = total >= (1 << 20) && isatty(fileno(stderr));
+    TToolHost(const std::string& archivePath,
+              const std::string& folder,
+              bool replace,
+              int64_t total)
+        : FArchivePath(archivePath), FFolder(folder), FReplace(replace), FTotal(total) {
+        FShowBar = total >= (1 << 20) && LT_ISATTY(LT_FILENO(stderr));
     }
-    void Entry(int32_t size) {
-        FDoneBefore += FCurrent;
-        FCurrent = size;
-    }
-    void Update(int32_t done) {
-        if (!FShown)
+
+    void OnGetTargetPath(const std::string& entryName, std::string& target) override {
+        target = FFolder.empty() ? entryName : FFolder + "/" + NameOfPath(entryName);
+        if (FFolder.empty() || FReplace)
             return;
-        int percent = static_cast<int>((FDoneBefore + done) * 100 / FTotal);
+        std::error_code error;
+        if (std::filesystem::symlink_status(target, error).type() !=
+            std::filesystem::file_type::not_found) {
+            EndBar();
+            std::fprintf(stderr, "ltarc: %s: already exists; not replaced (-f replaces it)\n",
+                         EscapedName(target).c_str());
+            FRefused.push_back(entryName);
+            target.clear();
+        }
+    }
+    void OnEntryStarted(const std::string&, const TArcFileHeader& header) override {
+        FEntrySize = header.UnpackedSize;
+    }
+    void OnEntryFinished(const std::string& entryName, TExtractResult result) override {
+        FDoneBefore += FEntrySize;
+        FEntrySize = 0;
+        if (result == ResultOk)
+            return;
+        // An entry refused for an existing file was reported already.
+        if (result == ResultCannotWrite && !FRefused.empty() && FRefused.back() == entryName) {
+            FFailed = true;
+            return;
+        }
+        Failures.push_back({result, entryName});
+    }
+    void OnProgress(int32_t done, int32_t) override { DrawBar(FDoneBefore + done); }
+    void OnErrorMessage(const std::string& text) override {
+        EndBar();
+        std::fprintf(stderr, "ltarc: %s: %s\n", EscapedName(FArchivePath).c_str(), text.c_str());
+        FFailed = true;
+    }
+
+    void EndBar() {
+        if (FShowBar && FLastPercent >= 0)
+            std::fprintf(stderr, "\n");
+        FLastPercent = -1;
+    }
+    bool Failed() const { return FFailed || !Failures.empty(); }
+
+    std::vector<TFailure> Failures;
+
+private:
+    void DrawBar(int64_t done) {
+        if (!FShowBar)
+            return;
+        int percent = static_cast<int>(done * 100 / FTotal);
         if (percent == FLastPercent)
             return;
         FLastPercent = percent;
-        std::string bar(percent / 2, '#');
+        std::string bar(static_cast<size_t>(percent / 2), '#');
         bar.resize(50, ' ');
         std::fprintf(stderr, "\r[%s] %3d%%", bar.c_str(), percent);
         std::fflush(stderr);
     }
-    void Finish() {
-        if (FShown && FLastPercent >= 0)
-            std::fprintf(stderr, "\n");
-    }
 
-private:
+    std::string FArchivePath;
+    std::string FFolder;
+    bool FReplace;
     int64_t FTotal;
-    int64_t FDoneBefore = 0;
-    int32_t FCurrent = 0;
+    bool FShowBar;
     int FLastPercent = -1;
-    bool FShown;
+    int64_t FDoneBefore = 0;
+    int32_t FEntrySize = 0;
+    bool FFailed = false;
+    std::vector<std::string> FRefused;
 };
 
-// Runs the driver; `folder` empty means verify only. Returns the exit status.
-int RunDriver(const std::string& archivePath, const std::string& folder) {
+// Runs the extraction; `folder` empty means verify only. Returns the exit status.
+int RunExtraction(const std::string& archivePath, const std::string& folder, bool replace) {
     TArchiveFile archive;
     std::string error;
-    if (!archive.Load(archivePath, error)) {
-        std::fprintf(stderr, "ltarc: %s\n", error.c_str());
+    if (!archive.Open(archivePath, error)) {
+        std::fprintf(stderr, "ltarc: %s\n", EscapedName(error).c_str());
         return 1;
     }
-    BuildCrcTable();
-    TProgressBar progress(TotalUnpacked());
+    TToolHost host(archivePath, folder, replace, TotalUnpacked(archive.Stream()));
+    TExtractRun run(host);
+    run.VerifyOnly = folder.empty();
+    const TExtractResult result = run.ExtractArchive(archive.Stream());
+    host.EndBar();
 
-    // The driver keeps only the last failure; resetting the code at each entry lets the tool
-    // name every entry that failed.
-    std::vector<TFailure> failures;
-    std::string previousEntry;
-    auto collect = [&](const std::string& entry) {
-        if (ExtractResult != 0)
-            failures.push_back({ExtractResult, entry});
-        ExtractResult = 0;
-    };
-    ExtractResult = 0;
-    OnGetTargetPath = [&](const std::string& entry, std::string& target) {
-        collect(previousEntry);
-        previousEntry = entry;
-        progress.Entry(FileHeader.UnpackedSize);
-        target = folder.empty() ? entry : folder + "/" + NameOfPath(entry);
-    };
-    OnProgress = [&](int32_t done, int32_t) { progress.Update(done); };
-    OnErrorMessage = [](const std::string& text) {
-        std::fprintf(stderr, "ltarc: %s\n", text.c_str());
-    };
-    VerifyOnly = folder.empty();
-
-    auto archiveStream = std::make_unique<TMyResourceStream>();
-    auto outputStream = std::make_unique<TMyFileStream>();
-    ArchiveStream = archiveStream.get();
-    OutputStream = outputStream.get();
-    ExtractArchive();
-    progress.Finish();
-    collect(ExtractResult == 10 ? EntryName : previousEntry);
-    ArchiveStream = nullptr;
-    OutputStream = nullptr;
-    FreeDecoderBuffers();
-    OnGetTargetPath = nullptr;
-    OnProgress = nullptr;
-    OnErrorMessage = nullptr;
-    VerifyOnly = false;
-
-    for (const TFailure& failure : failures) {
-        std::fprintf(stderr, "ltarc: result %d: %s%s%s\n", failure.Code,
-                     failure.Entry.empty() ? "" : failure.Entry.c_str(),
-                     failure.Entry.empty() ? "" : ": ", MeaningOf(failure.Code));
+    for (const TFailure& failure : host.Failures) {
+        std::fprintf(stderr, "ltarc: result %d: %s: %s\n", static_cast<int>(failure.Code),
+                     EscapedName(failure.Entry).c_str(), MeaningOfResult(failure.Code));
     }
-    if (!failures.empty())
+    // A failure of the archive as a whole (not an archive, cut short, an impossible header)
+    // belongs to no entry.
+    bool named = false;
+    for (const TFailure& failure : host.Failures)
+        named = named || failure.Code == result;
+    if (result != ResultOk && !named) {
+        std::fprintf(stderr, "ltarc: result %d: %s\n", static_cast<int>(result),
+                     MeaningOfResult(result));
+    }
+    if (result != ResultOk || host.Failed())
         return 1;
-    std::printf("%s: all entries %s\n", archivePath.c_str(),
+    std::printf("%s: all entries %s\n", EscapedName(archivePath).c_str(),
                 folder.empty() ? "are good" : "extracted");
     return 0;
 }
@@ -164,19 +167,26 @@ int RunTestCommand(int argc, char** argv) {
         std::fprintf(stderr, "usage: ltarc test ARCHIVE\n");
         return 2;
     }
-    return RunDriver(argv[0], std::string());
+    return RunExtraction(argv[0], std::string(), false);
 }
 
 int RunExtractCommand(int argc, char** argv) {
+    bool replace = false;
+    if (argc >= 1 && (std::strcmp(argv[0], "-f") == 0 || std::strcmp(argv[0], "--force") == 0)) {
+        replace = true;
+        argc--;
+        argv++;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: ltarc extract ARCHIVE DIR\n");
+        std::fprintf(stderr, "usage: ltarc extract [-f] ARCHIVE DIR\n");
         return 2;
     }
     std::error_code error;
     std::filesystem::create_directories(argv[1], error);
     if (!std::filesystem::is_directory(argv[1])) {
-        std::fprintf(stderr, "ltarc: %s: cannot create this folder\n", argv[1]);
+        std::fprintf(stderr, "ltarc: %s: cannot create this folder\n",
+                     EscapedName(argv[1]).c_str());
         return 1;
     }
-    return RunDriver(argv[0], argv[1]);
+    return RunExtraction(argv[0], argv[1], replace);
 }

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr char LtarcVersion[] = "1.1";
+
 struct TCommand {
     const char* Name;
     int (*Run)(int argc, char** argv);
@@ -19,7 +21,9 @@ const TCommand Commands[] = {
     {"test", RunTestCommand,
      "ltarc test ARCHIVE          decode everything, check CRCs, write nothing"},
     {"extract", RunExtractCommand,
-     "ltarc extract ARCHIVE DIR   files into DIR by their file-name part"},
+     "ltarc extract [-f] ARCHIVE DIR\n"
+     "                              files into DIR by their file-name part; an existing file\n"
+     "                              is replaced only with -f"},
     {"pack", RunPackCommand,
      "ltarc pack ARCHIVE FILE...  pack FILEs into a new archive (ltarc pack --help)"},
 };
@@ -28,7 +32,7 @@ void PrintHelp(FILE* out) {
     std::fprintf(out, "usage:\n");
     for (const TCommand& command : Commands)
         std::fprintf(out, "  %s\n", command.Usage);
-    std::fprintf(out, "  ltarc --help\n");
+    std::fprintf(out, "  ltarc --help\n  ltarc --version\n");
 }
 
 }  // namespace
@@ -36,6 +40,10 @@ void PrintHelp(FILE* out) {
 int main(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         PrintHelp(stdout);
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("ltarc %s\n", LtarcVersion);
         return 0;
     }
     if (argc >= 2) {

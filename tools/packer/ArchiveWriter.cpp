@@ -4,15 +4,13 @@
 #include <span>
 
 #include "Crc32.h"
+#include "Rar20Definitions.h"
 
 namespace Packer {
 
 namespace {
 
-constexpr uint8_t BlockTypeMain = 0x73;
-constexpr uint8_t BlockTypeFile = 0x74;
-constexpr uint16_t MainHeaderSize = 13;
-constexpr uint16_t FileHeaderFixedSize = 32;
+constexpr uint16_t MainHeaderSize = MainHeaderFixedSize;
 constexpr uint8_t HostSystemDos = 0;
 
 void Put8(std::vector<uint8_t>& out, uint32_t value) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Rar20Definitions.h"
 #include "Rar20Encoder.h"
 
 namespace Packer {
@@ -28,13 +29,13 @@ struct TPackOptions {
 // Bytes of entry data done so far, of the total.
 using TPackProgress = std::function<void(uint64_t done, uint64_t total)>;
 
-constexpr uint8_t PackMethodStored = 0x30;
+constexpr uint8_t PackMethodStored = MethodStored;
 constexpr uint8_t NeededVersion = 20;
-constexpr uint16_t FileHasData = 0x8000;
-constexpr uint16_t FileContinuesSolid = 0x0010;
-constexpr uint16_t ArchiveSolidFlag = 0x0008;
+constexpr uint16_t FileHasData = BlockHasData;
+constexpr uint16_t FileContinuesSolid = FileSolid;
+constexpr uint16_t ArchiveSolidFlag = ArchiveIsSolid;
 // Header fields are 16 bits and offsets signed 32 bits.
-constexpr size_t MaxNameLength = 0xFFFF - 32;
+constexpr size_t MaxNameLength = 0xFFFF - FileHeaderFixedSize;
 constexpr uint64_t MaxArchiveSize = 0x7FFFFFFF;
 
 // The whole archive in `archive`; false with a reason in `error` when the entries cannot be

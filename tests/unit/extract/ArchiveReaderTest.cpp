@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "ArchiveReader.h"
-#include "ExtractContext.h"
+#include "ExtractHost.h"
+#include "Streams.h"
 #include "support/ArchiveBuilder.h"
 
 namespace {
@@ -11,44 +12,43 @@ namespace {
 using TestArchive::Bytes;
 using TestArchive::TBuilder;
 
-// Serves `bytes` as resource "#101" through ArchiveStream and records the reader's messages.
+// Serves `bytes` as resource "#101" through a resource stream, with a reader over it that
+// reports its messages to a recording host.
 class ReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        BuildCrcTable();
-        ExtractResult = 0;
-        OnErrorMessage = [this](const std::string& text) { FErrors.push_back(text); };
-    }
+    class TErrorHost : public TExtractHost {
+    public:
+        void OnErrorMessage(const std::string& text) override { Errors.push_back(text); }
+        std::vector<std::string> Errors;
+    };
+
     void TearDown() override {
-        OnErrorMessage = nullptr;
-        delete ArchiveStream;
-        ArchiveStream = nullptr;
+        FReader.reset();
+        FStream.reset();
         Platform::RegisterResource("#101", "ARC", nullptr, 0);
-        ExtractResult = 0;
     }
     void Serve(const Bytes& bytes) {
+        FReader.reset();
         FBytes = bytes;
         FBytes.reserve(1);  // an empty archive still needs an address to be registered
         Platform::RegisterResource("#101", "ARC", FBytes.data(),
                                    static_cast<int32_t>(FBytes.size()));
-        delete ArchiveStream;
-        ArchiveStream = new TMyResourceStream;
-        ASSERT_TRUE(ArchiveStream->Open("#101"));
+        FStream = std::make_unique<TMyResourceStream>();
+        ASSERT_TRUE(FStream->Open("#101"));
+        FReader = std::make_unique<TArchiveReader>(*FStream, &FHost);
     }
-    // Reads the header and passes over the rest of the main header, as the driver does.
-    bool Start() {
-        if (!ReadArchiveHeader())
-            return false;
-        ArchiveStream->Seek(MainHeader.HeaderSize - MainFixedSize, 1);
-        return true;
-    }
+    // Reads the header and passes over the rest of the main header, as a run does.
+    bool Start() { return FReader->Open(); }
+    TArchiveReader& R() { return *FReader; }
 
     Bytes FBytes;
-    std::vector<std::string> FErrors;
+    TErrorHost FHost;
+    std::vector<std::string>& FErrors = FHost.Errors;
+    std::unique_ptr<TMyResourceStream> FStream;
+    std::unique_ptr<TArchiveReader> FReader;
 };
 
 TEST(ChecksumTest, KnownVectors) {
-    BuildCrcTable();
     EXPECT_EQ(UpdateRotatingSum(0, "abc", 3), 0x0556);
     EXPECT_EQ(UpdateCrc32(0xFFFFFFFF, "abc", 3), 0xCADBBE3Du);
     EXPECT_EQ(~UpdateCrc32(0xFFFFFFFF, "123456789", 9), 0xCBF43926u);
@@ -87,14 +87,14 @@ TEST_F(ReaderTest, RecognisesTheMarkerAtTheStartOrBehindAStub) {
         TBuilder archive;
         archive.Raw(c.prefix).Start(0, 0, false, c.r).File(TestArchive::Stored("a.txt", "hello"));
         Serve(archive.Result());
-        ASSERT_EQ(ReadArchiveHeader(), c.accepted);
-        EXPECT_EQ(ArchiveFormat, FormatRar20);
-        EXPECT_EQ(MainFixedSize, 13);
+        ASSERT_EQ(R().ReadArchiveHeader(), c.accepted);
+        EXPECT_EQ(R().ArchiveFormat, FormatRar20);
+        EXPECT_EQ(R().MainFixedSize, 13);
         if (c.sfxOffset >= 0) {
-            EXPECT_EQ(SfxOffset, c.sfxOffset);
+            EXPECT_EQ(R().SfxOffset, c.sfxOffset);
         }
-        EXPECT_EQ(FindNextBlock(WantFileHeadersAndSubBlocks), 32 + 5);
-        EXPECT_EQ(EntryName, "a.txt");
+        EXPECT_EQ(R().FindNextBlock(WantFileHeadersAndSubBlocks), 32 + 5);
+        EXPECT_EQ(R().EntryName, "a.txt");
     }
 }
 
@@ -115,18 +115,18 @@ TEST_F(ReaderTest, RejectsWhatIsNoArchive) {
     for (const Bytes& bytes : cases) {
         SCOPED_TRACE(testing::Message() << bytes.size() << " bytes");
         Serve(bytes);
-        EXPECT_FALSE(ReadArchiveHeader());
+        EXPECT_FALSE(R().ReadArchiveHeader());
     }
 }
 
 TEST_F(ReaderTest, OldFormatIsRecognisedButYieldsNoEntries) {
     Serve({'R', 'E', '~', '^', 7, 0, 0x3F | 0x40, 'x', 'y'});
-    ASSERT_TRUE(ReadArchiveHeader());
-    EXPECT_EQ(ArchiveFormat, FormatOld);
-    EXPECT_EQ(MainFixedSize, 7);
-    EXPECT_EQ(MainHeader.ArcFlags, 0x3F);  // only the low six bits count
-    EXPECT_TRUE(SolidArchive);
-    EXPECT_EQ(FindNextBlock(WantFileHeadersAndSubBlocks), 0);
+    ASSERT_TRUE(R().ReadArchiveHeader());
+    EXPECT_EQ(R().ArchiveFormat, FormatOld);
+    EXPECT_EQ(R().MainFixedSize, 7);
+    EXPECT_EQ(R().MainHeader.ArcFlags, 0x3F);  // only the low six bits count
+    EXPECT_TRUE(R().SolidArchive);
+    EXPECT_EQ(R().FindNextBlock(WantFileHeadersAndSubBlocks), 0);
     EXPECT_TRUE(FErrors.empty());
 }
 
@@ -136,14 +136,14 @@ TEST_F(ReaderTest, OldFormatBehindAStubNeedsTheModuleMark) {
     const Bytes oldArchive = {'r', 'E', '~', '^', 7, 0, 0};  // either case of r in the scan
     withMark.insert(withMark.end(), oldArchive.begin(), oldArchive.end());
     Serve(withMark);
-    ASSERT_TRUE(ReadArchiveHeader());
-    EXPECT_EQ(ArchiveFormat, FormatOld);
-    EXPECT_EQ(SfxOffset, 64);
+    ASSERT_TRUE(R().ReadArchiveHeader());
+    EXPECT_EQ(R().ArchiveFormat, FormatOld);
+    EXPECT_EQ(R().SfxOffset, 64);
 
     Bytes withoutMark = withMark;
     withoutMark[29] = 'X';
     Serve(withoutMark);
-    EXPECT_FALSE(ReadArchiveHeader());
+    EXPECT_FALSE(R().ReadArchiveHeader());
 }
 
 TEST_F(ReaderTest, BrokenMainHeaderIsReportedAndTheArchiveStillWalked) {
@@ -152,8 +152,8 @@ TEST_F(ReaderTest, BrokenMainHeaderIsReportedAndTheArchiveStillWalked) {
     Serve(archive.Result());
     ASSERT_TRUE(Start());
     EXPECT_EQ(FErrors, std::vector<std::string>{"Broken header"});
-    EXPECT_GT(FindNextBlock(WantFileHeadersAndSubBlocks), 0);
-    EXPECT_EQ(EntryName, "a.txt");
+    EXPECT_GT(R().FindNextBlock(WantFileHeadersAndSubBlocks), 0);
+    EXPECT_EQ(R().EntryName, "a.txt");
 }
 
 TEST_F(ReaderTest, LongerMainHeaderAndSolidFlag) {
@@ -161,11 +161,11 @@ TEST_F(ReaderTest, LongerMainHeaderAndSolidFlag) {
     archive.Start(ArchiveIsSolid, 9).File(TestArchive::Stored("b.txt", "abc"));
     Serve(archive.Result());
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(SolidArchive);
+    EXPECT_TRUE(R().SolidArchive);
     EXPECT_TRUE(FErrors.empty());
-    EXPECT_EQ(FindNextBlock(WantFileHeadersAndSubBlocks), 32 + 5);
-    EXPECT_EQ(EntryName, "b.txt");
-    EXPECT_EQ(NextBlockOffset, static_cast<int32_t>(FBytes.size()));
+    EXPECT_EQ(R().FindNextBlock(WantFileHeadersAndSubBlocks), 32 + 5);
+    EXPECT_EQ(R().EntryName, "b.txt");
+    EXPECT_EQ(R().NextBlockOffset, static_cast<int32_t>(FBytes.size()));
 }
 
 TEST_F(ReaderTest, WalksPastOtherBlocksAndStopsAtSubBlocks) {
@@ -179,20 +179,20 @@ TEST_F(ReaderTest, WalksPastOtherBlocksAndStopsAtSubBlocks) {
     Serve(archive.Result());
     ASSERT_TRUE(Start());
 
-    ASSERT_GT(FindNextBlock(WantFileHeadersAndSubBlocks), 0);
-    EXPECT_EQ(EntryName, "one.txt");
-    EXPECT_EQ(FileHeader.PackedSize, 5);
-    ArchiveStream->Seek(NextBlockOffset, 0);
+    ASSERT_GT(R().FindNextBlock(WantFileHeadersAndSubBlocks), 0);
+    EXPECT_EQ(R().EntryName, "one.txt");
+    EXPECT_EQ(R().FileHeader.PackedSize, 5);
+    FStream->Seek(R().NextBlockOffset, 0);
 
-    EXPECT_EQ(FindNextBlock(WantFileHeadersAndSubBlocks), 32);
-    EXPECT_EQ(CurrentBlock.BlockType, BlockTypeSub);
-    EXPECT_EQ(CurrentBlock.ExtraSize, 12u);
-    ArchiveStream->Seek(NextBlockOffset, 0);
+    EXPECT_EQ(R().FindNextBlock(WantFileHeadersAndSubBlocks), 32);
+    EXPECT_EQ(R().CurrentBlock.BlockType, BlockTypeSub);
+    EXPECT_EQ(R().CurrentBlock.ExtraSize, 12u);
+    FStream->Seek(R().NextBlockOffset, 0);
 
-    ASSERT_GT(FindNextBlock(WantFileHeadersAndSubBlocks), 0);
-    EXPECT_EQ(EntryName, "two.txt");
-    ArchiveStream->Seek(NextBlockOffset, 0);
-    EXPECT_EQ(FindNextBlock(WantFileHeadersAndSubBlocks), 0);
+    ASSERT_GT(R().FindNextBlock(WantFileHeadersAndSubBlocks), 0);
+    EXPECT_EQ(R().EntryName, "two.txt");
+    FStream->Seek(R().NextBlockOffset, 0);
+    EXPECT_EQ(R().FindNextBlock(WantFileHeadersAndSubBlocks), 0);
     EXPECT_TRUE(FErrors.empty());
 }
 
@@ -205,9 +205,9 @@ TEST_F(ReaderTest, WantedZeroReturnsEveryBlock) {
     Serve(archive.Result());
     ASSERT_TRUE(Start());
     std::vector<int> types;
-    while (FindNextBlock(0) > 0) {
-        types.push_back(CurrentBlock.BlockType);
-        ArchiveStream->Seek(NextBlockOffset, 0);
+    while (R().FindNextBlock(0) > 0) {
+        types.push_back(R().CurrentBlock.BlockType);
+        FStream->Seek(R().NextBlockOffset, 0);
     }
     EXPECT_EQ(types, (std::vector<int>{0x7A, 0x75, 0x74}));
 }
@@ -219,9 +219,9 @@ TEST_F(ReaderTest, HeaderBytesBeyondTheNameFailTheChecksum) {
     archive.Start().File(entry);
     Serve(archive.Result());
     ASSERT_TRUE(Start());
-    EXPECT_EQ(FindNextBlock(WantFileHeadersAndSubBlocks), 0);
-    EXPECT_EQ(ExtractResult, 10);
-    EXPECT_EQ(EntryName, "x.txt");
+    EXPECT_EQ(R().FindNextBlock(WantFileHeadersAndSubBlocks), 0);
+    EXPECT_EQ(R().Damage, ResultBrokenFileHeader);
+    EXPECT_EQ(R().EntryName, "x.txt");
 }
 
 TEST_F(ReaderTest, TruncatedArchiveReportsUnexpectedEnd) {
@@ -231,9 +231,9 @@ TEST_F(ReaderTest, TruncatedArchiveReportsUnexpectedEnd) {
     bytes.resize(bytes.size() - 40);
     Serve(bytes);
     ASSERT_TRUE(Start());
-    ASSERT_GT(FindNextBlock(WantFileHeadersAndSubBlocks), 0);
-    ArchiveStream->Seek(0, 2);  // the entry's data was read up to the end of the archive
-    EXPECT_EQ(FindNextBlock(WantFileHeadersAndSubBlocks), 0);
+    ASSERT_GT(R().FindNextBlock(WantFileHeadersAndSubBlocks), 0);
+    FStream->Seek(0, 2);  // the entry's data was read up to the end of the archive
+    EXPECT_EQ(R().FindNextBlock(WantFileHeadersAndSubBlocks), 0);
     EXPECT_EQ(FErrors, std::vector<std::string>{"Unexpected end of file"});
 }
 
@@ -265,7 +265,7 @@ TEST_F(ReaderTest, ImpossibleSizesEndTheWalk) {
         archive.Raw(block);
         Serve(archive.Result());
         ASSERT_TRUE(Start());
-        EXPECT_EQ(FindNextBlock(0), 0);
+        EXPECT_EQ(R().FindNextBlock(0), 0);
     }
 }
 
@@ -276,17 +276,17 @@ TEST_F(ReaderTest, ReadsTheIndependentFixtureHeaders) {
     ASSERT_FALSE(bytes.empty());
     Serve(bytes);
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(SolidArchive);
+    EXPECT_TRUE(R().SolidArchive);
     std::vector<std::string> names;
-    while (FindNextBlock(WantFileHeadersAndSubBlocks) > 0) {
-        names.push_back(EntryName);
-        EXPECT_EQ(FileHeader.NeededVersion, 20);
-        ArchiveStream->Seek(NextBlockOffset, 0);
+    while (R().FindNextBlock(WantFileHeadersAndSubBlocks) > 0) {
+        names.push_back(R().EntryName);
+        EXPECT_EQ(R().FileHeader.NeededVersion, 20);
+        FStream->Seek(R().NextBlockOffset, 0);
     }
     EXPECT_EQ(names,
               (std::vector<std::string>{"s1.txt", "s2_repeat_first.txt", "s3_empty.txt",
                                         "s4_one.txt", "s5_rep_start.txt", "s6_switch_first.txt"}));
-    EXPECT_EQ(ExtractResult, 0);
+    EXPECT_EQ(R().Damage, ResultOk);
     EXPECT_TRUE(FErrors.empty());
 }
 

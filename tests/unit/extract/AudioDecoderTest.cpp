@@ -71,12 +71,13 @@ TEST(PredictAudioByteTest, PredictsUpdatesTheHistoryAndStepsTheWeights) {
     };
     for (const PredictCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetAudioState();
-        ChannelStates[0] = c.before;
-        CrossDelta = c.crossBefore;
-        EXPECT_EQ(PredictAudioByte(c.delta), c.byte);
-        ExpectState(ChannelStates[0], c.after);
-        EXPECT_EQ(CrossDelta, c.crossAfter);
+        TAudioDecoder audio;
+        audio.ResetAudioState();
+        audio.ChannelStates[0] = c.before;
+        audio.CrossDelta = c.crossBefore;
+        EXPECT_EQ(audio.PredictAudioByte(c.delta), c.byte);
+        ExpectState(audio.ChannelStates[0], c.after);
+        EXPECT_EQ(audio.CrossDelta, c.crossAfter);
     }
 }
 
@@ -109,12 +110,13 @@ TEST(PredictAudioByteTest, WeightStepsAndTheirBounds) {
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetAudioState();
-        TChannelState& state = ChannelStates[0];
+        TAudioDecoder audio;
+        audio.ResetAudioState();
+        TChannelState& state = audio.ChannelStates[0];
         std::copy(c.weights.begin(), c.weights.end(), state.Weights);
         std::copy(c.sums.begin(), c.sums.end(), state.ErrorSums);
         state.SampleCount = c.samples;
-        EXPECT_EQ(PredictAudioByte(0), 0);
+        EXPECT_EQ(audio.PredictAudioByte(0), 0);
         std::vector<int32_t> weightsAfter = c.weightsAfter;
         weightsAfter.resize(WeightCount, 0);
         EXPECT_EQ(std::vector<int32_t>(state.Weights, state.Weights + WeightCount), weightsAfter);
@@ -179,9 +181,9 @@ TEST_F(AudioDecoderTest, BytesGoToTheChannelsInTurn) {
         TDecodeResult result =
             FDecoder.Run(audio.Out.Bytes(), static_cast<int32_t>(audio.Expected.size()));
         EXPECT_TRUE(SameBytes(result.Bytes, audio.Expected));
-        EXPECT_TRUE(MultimediaMode);
-        EXPECT_EQ(ChannelCount, static_cast<int32_t>(channels));
-        EXPECT_EQ(CurrentChannel, static_cast<int32_t>(13 % channels));
+        EXPECT_TRUE(FDecoder.Decoder().Audio.MultimediaMode);
+        EXPECT_EQ(FDecoder.Decoder().Audio.ChannelCount, static_cast<int32_t>(channels));
+        EXPECT_EQ(FDecoder.Decoder().Audio.CurrentChannel, static_cast<int32_t>(13 % channels));
     }
 }
 
@@ -223,7 +225,8 @@ TEST_F(AudioDecoderTest, SwitchingToLzAndBackInsideAnEntry) {
     TDecodeResult result = FDecoder.Run(out.Bytes(), static_cast<int32_t>(audio.Expected.size()));
     EXPECT_TRUE(SameBytes(result.Bytes, audio.Expected));
     EXPECT_TRUE(SameBytes(result.Bytes, {255, 253, 250, 246, 'L', 255, 253, 250, 246, 240, 230}));
-    EXPECT_EQ(LastMatchLength, 4u) << "multimedia bytes leave the match history alone";
+    EXPECT_EQ(FDecoder.Decoder().LastMatchLength, 4u)
+        << "multimedia bytes leave the match history alone";
 }
 
 TEST_F(AudioDecoderTest, ADeltaHeaderAfterAShorterOneAddsToZeros) {
@@ -265,8 +268,8 @@ TEST_F(AudioDecoderTest, TheWeightsFirstMoveAtThe32ndByteOfTheChannel) {
         }
         TDecodeResult result = FDecoder.Run(out.Bytes(), count);
         EXPECT_TRUE(SameBytes(result.Bytes, expected));
-        EXPECT_EQ(ChannelStates[0].Weights[0], count < 32 ? 0 : 1);
-        EXPECT_EQ(ChannelStates[0].Weights[4], 0);
+        EXPECT_EQ(FDecoder.Decoder().Audio.ChannelStates[0].Weights[0], count < 32 ? 0 : 1);
+        EXPECT_EQ(FDecoder.Decoder().Audio.ChannelStates[0].Weights[4], 0);
     }
 }
 

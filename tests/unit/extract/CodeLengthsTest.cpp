@@ -59,7 +59,8 @@ protected:
         }
         TDecodeResult result = FDecoder.Run(out.Bytes(), 2);
         EXPECT_TRUE(SameBytes(result.Bytes, expectedBytes));
-        TLengths kept(PrevLengths, PrevLengths + TestMaxTableSize);
+        TLengths kept(FDecoder.Decoder().PrevLengths,
+                      FDecoder.Decoder().PrevLengths + TestMaxTableSize);
         TLengths expected = c.expected;
         expected.resize(TestMaxTableSize, 0);  // the decoder's choice: zeros past the table
         for (size_t i = 0; i < expected.size(); i++)
@@ -134,7 +135,7 @@ TEST_F(CodeLengthsTest, ADeltaHeaderAddsToThePreviousLengthsButRunsRepeatNewOnes
     TDecodeResult result = FDecoder.Run(out.Bytes(), 2, true);
     EXPECT_TRUE(SameBytes(result.Bytes, {3, 'z'}));
     for (size_t i = 0; i < c.expected.size(); i++)
-        ASSERT_EQ(PrevLengths[i], c.expected[i]) << "length " << i;
+        ASSERT_EQ(FDecoder.Decoder().PrevLengths[i], c.expected[i]) << "length " << i;
 }
 
 }  // namespace

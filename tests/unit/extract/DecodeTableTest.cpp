@@ -13,32 +13,28 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Points the bit input at `bytes`, as the start of an entry does.
-class TBitSource {
+// A decoder whose bit input points at `bytes`, as the start of an entry leaves it.
+class TBitSource : public TLzDecoder {
 public:
     explicit TBitSource(const Bytes& bytes) : FStream(bytes) {
-        PackedSource = &FStream;
-        PackedLeft = static_cast<int32_t>(bytes.size());
+        StartEntry(&FStream, nullptr, static_cast<int32_t>(bytes.size()), 0);
         ResetDecoder(true);  // only the input position: nothing else of a solid state changes
         FillInput(true);
     }
-    ~TBitSource() { PackedSource = nullptr; }
-    TBitSource(const TBitSource&) = delete;
-    TBitSource& operator=(const TBitSource&) = delete;
 
 private:
     TMemoryStream FStream;
 };
 
-int32_t BitsUsed() {
-    return InputPos() * 8 + BitOffset();
+int32_t BitsUsed(const TBitSource& source) {
+    return source.InputPos() * 8 + source.BitOffset();
 }
 
 TEST(BitInputTest, TakesBitsMostSignificantFirst) {
     TBitSource source({0xA5, 0x3C, 0xF0, 0x0F, 0x81, 0x7E});
-    EXPECT_EQ(InputEnd, 6);
-    EXPECT_EQ(PeekBits(), 0xA53Cu);
-    EXPECT_EQ(PeekBits(), 0xA53Cu) << "a look-ahead does not consume";
+    EXPECT_EQ(source.InputEnd, 6);
+    EXPECT_EQ(source.PeekBits(), 0xA53Cu);
+    EXPECT_EQ(source.PeekBits(), 0xA53Cu) << "a look-ahead does not consume";
     struct ReadCase {
         int32_t count;
         uint32_t value;
@@ -51,13 +47,13 @@ TEST(BitInputTest, TakesBitsMostSignificantFirst) {
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.count);
-        EXPECT_EQ(ReadBits(c.count), c.value);
-        EXPECT_EQ(InputPos(), c.pos);
-        EXPECT_EQ(BitOffset(), c.offset);
+        EXPECT_EQ(source.ReadBits(c.count), c.value);
+        EXPECT_EQ(source.InputPos(), c.pos);
+        EXPECT_EQ(source.BitOffset(), c.offset);
     }
-    EXPECT_EQ(PeekBits() >> 13, 0x6u) << "the look-ahead starts at the bit offset";
-    SkipBits(2);
-    EXPECT_EQ(BitsUsed(), 5 * 8 + 7);
+    EXPECT_EQ(source.PeekBits() >> 13, 0x6u) << "the look-ahead starts at the bit offset";
+    source.SkipBits(2);
+    EXPECT_EQ(BitsUsed(source), 5 * 8 + 7);
 }
 
 TEST(BitInputTest, RefillCarriesTheUnreadBitsOver) {
@@ -67,22 +63,22 @@ TEST(BitInputTest, RefillCarriesTheUnreadBitsOver) {
     for (size_t i = 0; i < bytes.size(); i++)
         bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
     TBitSource source(bytes);
-    EXPECT_EQ(InputEnd, InputBufferSize);
+    EXPECT_EQ(source.InputEnd, InputBufferSize);
     size_t bit = 0;
     int32_t refills = 0;
     while (bit + 13 <= bytes.size() * 8) {
-        if (InputPos() > 8162) {
-            FillInput(false);
+        if (source.InputPos() > 8162) {
+            source.FillInput(false);
             refills++;
-            EXPECT_LT(InputPos(), 32);
+            EXPECT_LT(source.InputPos(), 32);
         }
         uint32_t expected = 0;
         for (int32_t i = 0; i < 13; i++, bit++)
             expected = (expected << 1) | ((bytes[bit / 8] >> (7 - bit % 8)) & 1);
-        ASSERT_EQ(ReadBits(13), expected) << "at bit " << bit;
+        ASSERT_EQ(source.ReadBits(13), expected) << "at bit " << bit;
     }
     EXPECT_EQ(refills, 2);
-    EXPECT_EQ(PackedLeft, 0);
+    EXPECT_EQ(source.PackedLeft, 0);
 }
 
 TEST(BitInputTest, ARefillThatFindsNothingKeepsTheCarriedBytesAsInput) {
@@ -90,17 +86,17 @@ TEST(BitInputTest, ARefillThatFindsNothingKeepsTheCarriedBytesAsInput) {
     // bytes are still the entry's data.
     Bytes bytes(InputBufferSize, 0x55);
     TBitSource source(bytes);
-    SkipBits(16);
-    while (InputPos() < 8170)
-        SkipBits(16);
-    FillInput(false);
-    EXPECT_EQ(InputPos(), 8170 - 8160);
-    EXPECT_EQ(InputEnd, 32);
-    EXPECT_EQ(PeekBits(), 0x5555u);
+    source.SkipBits(16);
+    while (source.InputPos() < 8170)
+        source.SkipBits(16);
+    source.FillInput(false);
+    EXPECT_EQ(source.InputPos(), 8170 - 8160);
+    EXPECT_EQ(source.InputEnd, 32);
+    EXPECT_EQ(source.PeekBits(), 0x5555u);
 }
 
 TEST(DecodeTableTest, BuildsLimitsStartsAndSymbolsOfACanonicalCode) {
-    // Symbol 0..5 with lengths 2, 1, 4, 0, 3, 4: codes 1 = 0, 0 = 10, 4 = 110, 2 = 1110,
+    // source.Symbol 0..5 with lengths 2, 1, 4, 0, 3, 4: codes 1 = 0, 0 = 10, 4 = 110, 2 = 1110,
     // 5 = 1111 (counting upwards, shorter lengths first, then by symbol value).
     const uint8_t lengths[] = {2, 1, 4, 0, 3, 4};
     TDecodeTable table{};
@@ -160,9 +156,9 @@ TEST(DecodeTableTest, DecodesEachCodeAndConsumesItsLength) {
         TDecodeTable table{};
         BuildDecodeTable(c.lengths.data(), table, static_cast<int32_t>(c.lengths.size()));
         TBitSource source({static_cast<uint8_t>(c.code >> 8), static_cast<uint8_t>(c.code), 0});
-        EXPECT_EQ(DecodeSymbol(table), c.symbol);
-        EXPECT_EQ(Symbol, c.symbol);
-        EXPECT_EQ(BitsUsed(), c.bitsUsed);
+        EXPECT_EQ(source.DecodeSymbol(table), c.symbol);
+        EXPECT_EQ(source.Symbol, c.symbol);
+        EXPECT_EQ(BitsUsed(source), c.bitsUsed);
     }
 }
 
@@ -178,8 +174,8 @@ TEST(DecodeTableTest, ACodeBeyondAnIncompleteSetDecodesToWhatAnEarlierTableLeft)
 
     // Code "1" then zeros: length 15, index Starts[15] + 0 = 1: the slot left from before.
     TBitSource source({0x80, 0x00, 0x00});
-    EXPECT_EQ(DecodeSymbol(table), 1u);
-    EXPECT_EQ(BitsUsed(), 15);
+    EXPECT_EQ(source.DecodeSymbol(table), 1u);
+    EXPECT_EQ(BitsUsed(source), 15);
 }
 
 TEST(DecodeTableTest, CanonicalCodesOfTheTestWriterDecode) {
@@ -196,7 +192,7 @@ TEST(DecodeTableTest, CanonicalCodesOfTheTestWriterDecode) {
     BuildDecodeTable(lengths.data(), table, MainSymbols);
     TBitSource source(bits.Bytes());
     for (uint32_t symbol = 0; symbol < MainSymbols; symbol++)
-        ASSERT_EQ(DecodeSymbol(table), symbol);
+        ASSERT_EQ(source.DecodeSymbol(table), symbol);
 }
 
 }  // namespace

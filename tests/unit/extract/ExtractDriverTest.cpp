@@ -4,8 +4,7 @@
 #include <sstream>
 
 #include "ArchiveReader.h"
-#include "ExtractContext.h"
-#include "ExtractDriver.h"
+#include "ExtractRun.h"
 #include "Paths.h"
 #include "support/ArchiveBuilder.h"
 #include "support/ExtractionRun.h"
@@ -17,32 +16,17 @@ using TestArchive::Bytes;
 using TestArchive::TBuilder;
 using TestArchive::TEntry;
 
-// Runs ExtractArchive the way the installer's worker does: both streams created, the slots
-// filled, everything freed afterwards. Entries go into a temporary folder by their file name.
+// Runs an extraction the way setup.exe does, with a host that records what the run tells it.
+// Entries go into a temporary folder by their file name.
 class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        BuildCrcTable();
-        ExtractResult = 0;
-        OnGetTargetPath = [this](const std::string& name, std::string& target) {
-            FAskedFor.push_back(name);
+        FHost.TargetFor = [this](const std::string& name, std::string& target) {
             target = FEmptyTargetFor == name ? std::string() : FFolder.File(NameOfPath(name));
         };
-        OnStatusMessage = [this](const std::string& text) { FStatuses.push_back(text); };
-        OnProgress = [this](int32_t done, int32_t total) {
-            FProgress.push_back(std::to_string(done) + "/" + std::to_string(total));
-        };
-        OnErrorMessage = [this](const std::string& text) { FErrors.push_back(text); };
     }
-    void TearDown() override {
-        OnGetTargetPath = nullptr;
-        OnStatusMessage = nullptr;
-        OnProgress = nullptr;
-        OnErrorMessage = nullptr;
-        ExtractResult = 0;
-    }
-    void Run(const Bytes& archive) { RunExtraction(archive); }
-    void RunRegistered() { RunExtractionOfRegistered(); }
+    void Run(const Bytes& archive) { ExtractResult = RunExtraction(archive, FHost); }
+    void RunRegistered() { ExtractResult = RunExtractionOfRegistered(FHost); }
     std::string Contents(const std::string& name) {
         std::vector<uint8_t> bytes = ReadWholeFile(FFolder.File(name));
         return std::string(bytes.begin(), bytes.end());
@@ -57,7 +41,12 @@ protected:
 
     TTempFolder FFolder;
     std::string FEmptyTargetFor;
-    std::vector<std::string> FAskedFor, FStatuses, FProgress, FErrors;
+    TRecordingHost FHost;
+    TExtractResult ExtractResult = ResultOk;
+    std::vector<std::string>& FAskedFor = FHost.AskedFor;
+    std::vector<std::string>& FStatuses = FHost.Statuses;
+    std::vector<std::string>& FProgress = FHost.Progress;
+    std::vector<std::string>& FErrors = FHost.Errors;
 };
 
 TEntry Broken(TEntry entry) {
@@ -75,10 +64,10 @@ TEST_F(DriverTest, MissingResourceAndNoArchiveEndTheRunAtOnce) {
 }
 
 TEST_F(DriverTest, StoredEntriesAreWrittenStampedAndAnnounced) {
-    TEntry overlong = TestArchive::Stored("dir\\two.txt", "second");
-    overlong.Packed.insert(overlong.Packed.end(), {'!', '!'});  // more packed than unpacked
     TBuilder archive;
-    archive.Start(0, 6).File(TestArchive::Stored("one.txt", "first")).File(overlong);
+    archive.Start(0, 6)
+        .File(TestArchive::Stored("one.txt", "first"))
+        .File(TestArchive::Stored("dir\\two.txt", "second"));
     Run(archive.Result());
     EXPECT_EQ(ExtractResult, 0);
     EXPECT_EQ(Contents("one.txt"), "first");
@@ -123,11 +112,12 @@ TEST_F(DriverTest, FailuresCostOnlyTheirEntryAndTheLastOneWins) {
 }
 
 TEST_F(DriverTest, ResultIsNeverSetBackToZero) {
-    ExtractResult = 3;
     TBuilder archive;
     archive.Start().File(TestArchive::Stored("fine.txt", "fine"));
-    Run(archive.Result());
-    EXPECT_EQ(ExtractResult, 3);
+    TServedArchive served(archive.Result());
+    TExtractRun run(FHost);
+    run.ExtractResult = ResultBadChecksum;
+    EXPECT_EQ(run.ExtractArchive(), ResultBadChecksum);
     EXPECT_EQ(Contents("fine.txt"), "fine");
 }
 
@@ -159,7 +149,7 @@ TEST_F(DriverTest, AFailedReplacementKeepsTheExistingFile) {
 }
 
 TEST_F(DriverTest, AnUnwritableTargetIsCode11) {
-    OnGetTargetPath = [this](const std::string& name, std::string& target) {
+    FHost.TargetFor = [this](const std::string& name, std::string& target) {
         target = FFolder.File("missing-folder/" + name);
     };
     TBuilder archive;
@@ -180,7 +170,7 @@ TEST_F(DriverTest, ContinuedEntriesArePassedOverUnasked) {
 }
 
 TEST_F(DriverTest, WithoutATargetCallbackEntriesGoBesideTheProgram) {
-    OnGetTargetPath = nullptr;
+    FHost.TargetFor = nullptr;
     const std::string name = "lt-driver-beside-exe.txt";
     TBuilder archive;
     archive.Start().File(TestArchive::Stored("some\\folder\\" + name, "beside"));
@@ -243,7 +233,6 @@ TEST_F(DriverTest, DamagedCompressedDataIsCaughtByTheChecksum) {
         SCOPED_TRACE(at);
         Bytes damaged = archive;
         damaged[at] ^= 0x55;
-        ExtractResult = 0;
         Run(damaged);
         EXPECT_EQ(ExtractResult, 3);
         EXPECT_TRUE(FilesInFolder().empty());

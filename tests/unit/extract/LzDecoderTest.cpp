@@ -74,7 +74,7 @@ TEST_F(LzDecoderTest, LiteralsAndAnEmptyEntry) {
     TDecodeResult result = FDecoder.Run(out.Bytes(), 0);
     EXPECT_TRUE(result.Bytes.empty());
     EXPECT_TRUE(result.WriteSizes.empty());
-    EXPECT_EQ(OutputCrc, 0xFFFFFFFFu);
+    EXPECT_EQ(FDecoder.Decoder().OutputCrc, 0xFFFFFFFFu);
 }
 
 struct LengthSlotCase {
@@ -316,8 +316,8 @@ TEST_F(LzDecoderTest, ADeltaHeaderAddsModulo16) {
     out.Literals("QRS");
     TDecodeResult result = FDecoder.Run(out.Bytes(), 4);
     EXPECT_TRUE(SameBytes(result.Bytes, {'P', 'Q', 'R', 'S'}));
-    EXPECT_EQ(PrevLengths['Q'], 8);
-    EXPECT_EQ(PrevLengths['S'], 9);
+    EXPECT_EQ(FDecoder.Decoder().PrevLengths[uint8_t('Q')], 8);
+    EXPECT_EQ(FDecoder.Decoder().PrevLengths[uint8_t('S')], 9);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "ExtractHost.h"
 #include "support/ArchiveBuilder.h"
 #include "support/DecoderHarness.h"
 #include "support/DecoderProgram.h"
@@ -129,7 +130,7 @@ TEST_F(LzEntryTest, ATableSwitchAtTheEndOfAnEntryServesTheNextSolidEntry) {
         EXPECT_TRUE(SameBytes(FDecoder.Run(first.Bytes(), 2).Bytes, {'a', 'b'}));
         next.Literals("cd");
         EXPECT_TRUE(SameBytes(FDecoder.Run(next.Bytes(), 2, true).Bytes, {'c', 'd'}));
-        EXPECT_EQ(PrevLengths['c'], c.taken ? 8 : 9);
+        EXPECT_EQ(FDecoder.Decoder().PrevLengths[uint8_t('c')], c.taken ? 8 : 9);
     }
 }
 
@@ -185,14 +186,19 @@ TEST_F(LzEntryTest, AnEntryLongerThanTheWindowIsWrittenInFewLargePieces) {
 }
 
 TEST_F(LzEntryTest, ProgressIsReportedWhenTheRemainingCountHasItsLow12BitsAtZero) {
-    std::vector<std::pair<int32_t, int32_t>> reports;
-    OnProgress = [&reports](int32_t done, int32_t total) { reports.push_back({done, total}); };
+    class TProgressHost : public TExtractHost {
+    public:
+        void OnProgress(int32_t done, int32_t total) override { Reports.push_back({done, total}); }
+        std::vector<std::pair<int32_t, int32_t>> Reports;
+    } host;
+    FDecoder.Decoder().Host = &host;
     TPackedStreamWriter out;
     out.LzHeader(UniformLzLengths());
     for (int32_t i = 0; i < 10000; i++)
         out.Literal(static_cast<uint8_t>(i));
     TDecodeResult result = FDecoder.Run(out.Bytes(), 10000);
-    OnProgress = nullptr;
+    FDecoder.Decoder().Host = nullptr;
+    const auto& reports = host.Reports;
     EXPECT_EQ(result.Bytes.size(), 10000u);
     // The count goes down from 9999: it is 8192, 4096 and 0 before three of the literals.
     const std::vector<std::pair<int32_t, int32_t>> expected = {

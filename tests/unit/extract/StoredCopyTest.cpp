@@ -22,46 +22,25 @@ Bytes Pattern(size_t size) {
     return bytes;
 }
 
-// The per-entry state as the driver sets it, over two memory streams.
+// A decoder with the per-entry state as a run sets it, over two memory streams.
 class EntryStreams {
 public:
     explicit EntryStreams(const Bytes& packed, int32_t unpackedSize) : FSource(packed) {
-        BuildCrcTable();
-        ArchiveFormat = FormatRar20;
-        PackedSource = &FSource;
-        UnpackedSink = &FSink;
-        PackedLeft = static_cast<int32_t>(packed.size());
-        UnpackedLeft = unpackedSize;
-        OutputCrc = 0xFFFFFFFF;
-        SkipOutputCrc = false;
-        DiscardOutput = false;
-    }
-    ~EntryStreams() {
-        PackedSource = nullptr;
-        UnpackedSink = nullptr;
-        SkipOutputCrc = false;
-        DiscardOutput = false;
-        ArchiveFormat = FormatRar20;
+        EXPECT_TRUE(Decoder.AllocateWindow());
+        Decoder.StartEntry(&FSource, &FSink, static_cast<int32_t>(packed.size()), unpackedSize);
     }
     EntryStreams(const EntryStreams&) = delete;
     EntryStreams& operator=(const EntryStreams&) = delete;
 
     TMemoryStream& Sink() { return FSink; }
+    TLzDecoder Decoder;
 
 private:
     TMemoryStream FSource;
     TMemoryStream FSink;
 };
 
-class StoredCopyTest : public ::testing::Test {
-protected:
-    void SetUp() override { WorkBuffer = FBuffer.data(); }
-    void TearDown() override { WorkBuffer = nullptr; }
-
-    Bytes FBuffer = Bytes(WindowSize);
-};
-
-TEST_F(StoredCopyTest, WritesExactlyTheUnpackedSize) {
+TEST(StoredCopyTest, WritesExactlyTheUnpackedSize) {
     struct StoredCase {
         int32_t packed;
         int32_t unpacked;
@@ -80,55 +59,59 @@ TEST_F(StoredCopyTest, WritesExactlyTheUnpackedSize) {
         SCOPED_TRACE(testing::Message() << c.packed << " packed, " << c.unpacked << " unpacked");
         Bytes packed = Pattern(static_cast<size_t>(c.packed));
         EntryStreams entry(packed, c.unpacked);
-        CopyStored();
+        entry.Decoder.CopyStored();
         size_t written = std::min(packed.size(), static_cast<size_t>(c.unpacked));
         Bytes expected(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(written));
         EXPECT_TRUE(SameBytes(entry.Sink().Data(), expected));
         EXPECT_EQ(entry.Sink().WriteSizes(), c.writes);
-        EXPECT_EQ(~OutputCrc, Crc32(expected));
-        EXPECT_EQ(PackedLeft, 0);
+        EXPECT_EQ(~entry.Decoder.OutputCrc, Crc32(expected));
+        EXPECT_EQ(entry.Decoder.PackedLeft, 0);
+        EXPECT_FALSE(entry.Decoder.WriteFailed);
     }
 }
 
-TEST_F(StoredCopyTest, AFailingWriteLeavesTheChecksumOfWhatWasWritten) {
+TEST(StoredCopyTest, AFailingWriteStopsTheCopyAndIsReported) {
     Bytes packed = Pattern(40000);
     EntryStreams entry(packed, 40000);
     entry.Sink().SetFailWrites(true);
-    CopyStored();
+    entry.Decoder.CopyStored();
     EXPECT_TRUE(entry.Sink().Data().empty());
-    EXPECT_EQ(entry.Sink().WriteSizes().size(), 2u);
-    EXPECT_EQ(OutputCrc, 0xFFFFFFFFu) << "nothing was written, so nothing was checksummed";
-    EXPECT_EQ(PackedLeft, 0);
+    EXPECT_EQ(entry.Sink().WriteSizes(), std::vector<int32_t>{0x7F00})
+        << "no write after a failed one";
+    EXPECT_TRUE(entry.Decoder.WriteFailed);
+    EXPECT_EQ(entry.Decoder.OutputCrc, 0xFFFFFFFFu)
+        << "nothing was written, so nothing was checksummed";
+    EXPECT_EQ(entry.Decoder.PackedLeft, 40000 - 0x7F00);
 }
 
-TEST_F(StoredCopyTest, OldArchivesUseTheRotatingSum) {
+TEST(StoredCopyTest, OldArchivesUseTheRotatingSum) {
     EntryStreams entry({'a', 'b', 'c'}, 3);
-    ArchiveFormat = FormatOld;
-    OutputCrc = 0;
-    CopyStored();
-    EXPECT_EQ(OutputCrc, 0x0556u);
+    entry.Decoder.ChecksumFormat = FormatOld;
+    entry.Decoder.OutputCrc = 0;
+    entry.Decoder.CopyStored();
+    EXPECT_EQ(entry.Decoder.OutputCrc, 0x0556u);
 }
 
 TEST(PackedInputTest, ReadsNoMoreThanTheEntryHolds) {
     Bytes packed = Pattern(20);
     EntryStreams entry(packed, 0);
-    PackedLeft = 10;
+    entry.Decoder.PackedLeft = 10;
     uint8_t buffer[64];
-    EXPECT_EQ(ReadPacked(buffer, 0), 0);
-    EXPECT_EQ(ReadPacked(buffer, -5), 0);
-    EXPECT_EQ(ReadPacked(buffer, 4), 4);
-    EXPECT_EQ(PackedLeft, 6);
-    EXPECT_EQ(ReadPacked(buffer, 64), 6);
+    EXPECT_EQ(entry.Decoder.ReadPacked(buffer, 0), 0);
+    EXPECT_EQ(entry.Decoder.ReadPacked(buffer, -5), 0);
+    EXPECT_EQ(entry.Decoder.ReadPacked(buffer, 4), 4);
+    EXPECT_EQ(entry.Decoder.PackedLeft, 6);
+    EXPECT_EQ(entry.Decoder.ReadPacked(buffer, 64), 6);
     EXPECT_EQ(buffer[5], packed[9]);
-    EXPECT_EQ(PackedLeft, 0);
-    EXPECT_EQ(ReadPacked(buffer, 64), 0);
+    EXPECT_EQ(entry.Decoder.PackedLeft, 0);
+    EXPECT_EQ(entry.Decoder.ReadPacked(buffer, 64), 0);
 
     EntryStreams shortEntry(packed, 0);  // the entry claims more than the stream holds
-    PackedLeft = 50;
-    EXPECT_EQ(ReadPacked(buffer, 64), 20);
-    EXPECT_EQ(PackedLeft, 30);
-    EXPECT_EQ(ReadPacked(buffer, 64), 0);
-    EXPECT_EQ(PackedLeft, 30);
+    shortEntry.Decoder.PackedLeft = 50;
+    EXPECT_EQ(shortEntry.Decoder.ReadPacked(buffer, 64), 20);
+    EXPECT_EQ(shortEntry.Decoder.PackedLeft, 30);
+    EXPECT_EQ(shortEntry.Decoder.ReadPacked(buffer, 64), 0);
+    EXPECT_EQ(shortEntry.Decoder.PackedLeft, 30);
 }
 
 TEST(UnpackedOutputTest, FlagsForEntriesThatAreDecodedButNotWritten) {
@@ -143,7 +126,6 @@ TEST(UnpackedOutputTest, FlagsForEntriesThatAreDecodedButNotWritten) {
         {false, true, true, false},
         {true, true, false, false},
     };
-    TDecoderHarness decoder;  // for the window
     TPackedStreamWriter out;
     out.LzHeader(UniformLzLengths());
     out.Literals("Lunar Tapestry");
@@ -151,20 +133,21 @@ TEST(UnpackedOutputTest, FlagsForEntriesThatAreDecodedButNotWritten) {
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "discard " << c.discard << ", skip " << c.skipCrc);
         EntryStreams entry(out.Bytes(), static_cast<int32_t>(text.size()));
-        DiscardOutput = c.discard;
-        SkipOutputCrc = c.skipCrc;
-        DecodeEntry(decoder.Window(), false);
+        entry.Decoder.DiscardOutput = c.discard;
+        entry.Decoder.SkipOutputCrc = c.skipCrc;
+        entry.Decoder.DecodeEntry(false);
         EXPECT_EQ(entry.Sink().Data(), c.written ? text : Bytes());
         EXPECT_EQ(entry.Sink().WriteSizes().empty(), !c.written);
-        EXPECT_EQ(~OutputCrc, c.checksummed ? Crc32(text) : 0u);
+        EXPECT_EQ(~entry.Decoder.OutputCrc, c.checksummed ? Crc32(text) : 0u);
     }
     EntryStreams entry(out.Bytes(), 0);
     entry.Sink().SetFailWrites(true);
-    EXPECT_EQ(WriteUnpacked(text.data(), 5), 0);
-    EXPECT_EQ(OutputCrc, 0xFFFFFFFFu);
-    DiscardOutput = true;
-    EXPECT_EQ(WriteUnpacked(text.data(), 5), 5);
-    EXPECT_EQ(~OutputCrc, Crc32(text.data(), 5));
+    EXPECT_EQ(entry.Decoder.WriteUnpacked(text.data(), 5), 0);
+    EXPECT_TRUE(entry.Decoder.WriteFailed);
+    EXPECT_EQ(entry.Decoder.OutputCrc, 0xFFFFFFFFu);
+    entry.Decoder.DiscardOutput = true;
+    EXPECT_EQ(entry.Decoder.WriteUnpacked(text.data(), 5), 5);
+    EXPECT_EQ(~entry.Decoder.OutputCrc, Crc32(text.data(), 5));
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 #include "Crc32.h"
-#include "ExtractContext.h"
 #include "PackerTestData.h"
 #include "PlatformFile.h"
 #include "Streams.h"
+#include "support/MemoryStream.h"
 
 namespace {
 
@@ -30,30 +30,22 @@ Bytes Build(const std::vector<TPackEntry>& entries, const TPackOptions& options)
 class ReadBackTest : public ::testing::Test {
 protected:
     std::vector<TArcFileHeader> Walk(const Bytes& archive) {
-        FResource = archive;
-        Platform::RegisterResource("#101", "ARC", FResource.data(),
-                                   static_cast<int32_t>(FResource.size()));
-        BuildCrcTable();
-        ExtractResult = 0;
         std::vector<TArcFileHeader> headers;
-        TMyResourceStream stream;
-        ArchiveStream = &stream;
-        EXPECT_TRUE(stream.Open("#101"));
-        EXPECT_TRUE(ReadArchiveHeader());
+        TMemoryStream stream(archive);
+        TArchiveReader reader(stream, nullptr);
+        EXPECT_TRUE(reader.Open());
         FNames.clear();
-        while (FindNextBlock(WantFileHeadersAndSubBlocks) > 0) {
-            headers.push_back(FileHeader);
-            FNames.push_back(EntryName);
-            stream.Seek(NextBlockOffset, 0);
+        while (reader.NextEntry()) {
+            headers.push_back(reader.FileHeader);
+            FNames.push_back(reader.EntryName);
         }
-        EXPECT_EQ(ExtractResult, 0);  // no header checksum failed
-        ArchiveStream = nullptr;
-        Platform::RegisterResource("#101", "ARC", nullptr, 0);
+        EXPECT_EQ(reader.Damage, ResultOk);  // no header checksum failed, the walk reached the end
+        FSolid = reader.SolidArchive;
         return headers;
     }
 
-    Bytes FResource;
     std::vector<std::string> FNames;
+    bool FSolid = false;
 };
 
 TEST_F(ReadBackTest, HeadersCarryTheEntryFields) {
@@ -68,7 +60,7 @@ TEST_F(ReadBackTest, HeadersCarryTheEntryFields) {
     EXPECT_EQ(Read16(archive, 7), 0x90CFu);  // main header of a plain archive: fixed bytes
     const std::vector<TArcFileHeader> headers = Walk(archive);
     ASSERT_EQ(headers.size(), 3u);
-    EXPECT_FALSE(SolidArchive);
+    EXPECT_FALSE(FSolid);
     EXPECT_EQ(FNames, (std::vector<std::string>{"folder\\Readme.txt", "noise.bin", "empty.txt"}));
     struct Expect {
         uint8_t method;
@@ -107,7 +99,7 @@ TEST_F(ReadBackTest, SolidLevelAndMarkerOptions) {
     EXPECT_EQ(archive[0], 0x52);
     const std::vector<TArcFileHeader> headers = Walk(archive);
     ASSERT_EQ(headers.size(), 3u);
-    EXPECT_TRUE(SolidArchive);
+    EXPECT_TRUE(FSolid);
     // Only the first entry starts a fresh decoder; all stay packed to keep it in step.
     const uint16_t flags[] = {0x8000, 0x8010, 0x8010};
     for (size_t i = 0; i < headers.size(); ++i) {

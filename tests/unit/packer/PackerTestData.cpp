@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "ArchiveReader.h"
-#include "ExtractContext.h"
 #include "support/ExtractionRun.h"
 #include "support/TestFiles.h"
 
@@ -92,17 +91,12 @@ Packer::TPackEntry Entry(const std::string& name, const Bytes& data) {
 TExtracted ExtractThroughDriver(const Bytes& archive, const std::vector<std::string>& names) {
     TTempFolder folder;
     TExtracted extracted;
-    BuildCrcTable();
-    ExtractResult = 0;
-    OnGetTargetPath = [&](const std::string& name, std::string& target) {
+    TRecordingHost host;
+    host.TargetFor = [&](const std::string& name, std::string& target) {
         target = folder.File(name);
     };
-    OnErrorMessage = [&](const std::string& text) { extracted.Errors.push_back(text); };
-    RunExtraction(archive);
-    OnGetTargetPath = nullptr;
-    OnErrorMessage = nullptr;
-    extracted.Result = ExtractResult;
-    ExtractResult = 0;
+    extracted.Result = RunExtraction(archive, host);
+    extracted.Errors = host.Errors;
     for (const std::string& name : names) {
         extracted.Present.push_back(FileExists(folder.File(name)));
         extracted.Files.push_back(ReadWholeFile(folder.File(name)));

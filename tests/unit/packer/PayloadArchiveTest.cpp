@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "ArchiveReader.h"
-#include "ExtractContext.h"
 #include "PackerTestData.h"
 #include "PayloadInfo.h"
 #include "PlatformFile.h"
+#include "support/MemoryStream.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -19,25 +19,24 @@ TEST(PayloadArchive, HoldsWhatTheInstallerExpects) {
     ASSERT_GT(archive.size(), 20u);
     EXPECT_EQ(archive[0], 0x72);  // the lower-case marker
 
-    std::vector<uint8_t> resource = archive;
-    Platform::RegisterResource("#101", "ARC", resource.data(),
-                               static_cast<int32_t>(resource.size()));
-    BuildCrcTable();
-    TMyResourceStream stream;
-    ArchiveStream = &stream;
-    ASSERT_TRUE(stream.Open("#101"));
-    ASSERT_TRUE(ReadArchiveHeader());
-    EXPECT_FALSE(SolidArchive);
+    TMemoryStream stream(archive);
+    TArchiveReader reader(stream, nullptr);
+    ASSERT_TRUE(reader.Open());
+    EXPECT_FALSE(reader.SolidArchive);
     std::vector<std::string> names;
+    std::vector<std::string> multimediaEntries;
     int64_t total = 0;
-    while (FindNextBlock(WantFileHeadersAndSubBlocks) > 0) {
-        names.push_back(EntryName);
-        total += FileHeader.UnpackedSize;
-        EXPECT_EQ(FileHeader.BlockFlags & 0x10, 0);
-        stream.Seek(NextBlockOffset, 0);
+    while (reader.NextEntry()) {
+        names.push_back(reader.EntryName);
+        // The first bit of an entry's packed data is its first table header's multimedia flag.
+        const int64_t dataAt = reader.DataStart();
+        if (reader.DataSize() > 0 && dataAt >= 0 && dataAt < int64_t(archive.size()) &&
+            (archive[size_t(dataAt)] & 0x80))
+            multimediaEntries.push_back(reader.EntryName);
+        total += reader.FileHeader.UnpackedSize;
+        EXPECT_EQ(reader.FileHeader.BlockFlags & 0x10, 0);
     }
-    ArchiveStream = nullptr;
-    Platform::RegisterResource("#101", "ARC", nullptr, 0);
+    EXPECT_EQ(reader.Damage, ResultOk);
 
     EXPECT_EQ(std::count_if(
                   names.begin(), names.end(),
@@ -45,6 +44,9 @@ TEST(PayloadArchive, HoldsWhatTheInstallerExpects) {
               1);
     EXPECT_NE(std::find(names.begin(), names.end(), "LTRemove.exe"), names.end());
     EXPECT_EQ(total, TotalUnpackedSize);
+    // The sampled sound and the picture go through the multimedia mode, so every install
+    // decodes it.
+    EXPECT_EQ(multimediaEntries, (std::vector<std::string>{"Tapestry.bmp", "Chime.wav"}));
 
     const PackerTest::TExtracted extracted = PackerTest::ExtractThroughDriver(archive, names);
     EXPECT_EQ(extracted.Result, 0);

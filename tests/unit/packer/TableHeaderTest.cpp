@@ -6,8 +6,8 @@
 #include "AudioDecoder.h"
 #include "LzDecoder.h"
 #include "PackerTestData.h"
-#include "PlatformFile.h"
 #include "TableHeader.h"
+#include "support/MemoryStream.h"
 
 namespace {
 
@@ -15,25 +15,21 @@ using Packer::PlanTableHeader;
 using Packer::TTableHeaderPlan;
 namespace Rar20 = Packer::Rar20;
 
-// Feeds `bytes` to ReadCodeLengths with `previous` as the lengths the decoder keeps.
-void ReadBack(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& previous) {
-    std::vector<uint8_t> resource = bytes;
-    resource.resize(resource.size() + 64);  // the reader peeks a little past the header
-    Platform::RegisterResource("#101", "ARC", resource.data(),
-                               static_cast<int32_t>(resource.size()));
-    TMyResourceStream stream;
-    ASSERT_TRUE(stream.Open("#101"));
-    PackedSource = &stream;
-    PackedLeft = static_cast<int32_t>(resource.size());
-    ResetDecoder(true);  // a fresh bit position, tables and kept lengths left alone
-    std::fill(std::begin(PrevLengths), std::end(PrevLengths), 0);
-    std::copy(previous.begin(), previous.end(), PrevLengths);
-    CurrentChannel = 0;
-    FillInput(true);
-    ReadCodeLengths();
-    PackedSource = nullptr;
-    stream.Close();
-    Platform::RegisterResource("#101", "ARC", nullptr, 0);
+// Feeds `bytes` to `decoder`'s ReadCodeLengths with `previous` as the lengths it keeps.
+void ReadBack(TLzDecoder& decoder,
+              const std::vector<uint8_t>& bytes,
+              const std::vector<uint8_t>& previous) {
+    std::vector<uint8_t> packed = bytes;
+    packed.resize(packed.size() + 64);  // the reader peeks a little past the header
+    TMemoryStream stream(packed);
+    decoder.StartEntry(&stream, nullptr, static_cast<int32_t>(packed.size()), 0);
+    decoder.ResetDecoder(true);  // a fresh bit position, tables and kept lengths left alone
+    std::fill(std::begin(decoder.PrevLengths), std::end(decoder.PrevLengths), 0);
+    std::copy(previous.begin(), previous.end(), decoder.PrevLengths);
+    decoder.Audio.CurrentChannel = 0;
+    decoder.FillInput(true);
+    decoder.ReadCodeLengths();
+    decoder.PackedSource = nullptr;
 }
 
 std::vector<uint8_t> WriteHeader(const TTableHeaderPlan& plan) {
@@ -90,12 +86,13 @@ TEST(TableHeader, TheDecoderReadsBackEveryForm) {
             PlanTableHeader(c.multimedia, c.channels, c.lengths.data(), size,
                             c.previous.empty() ? nullptr : c.previous.data());
         EXPECT_EQ(plan.Delta, c.expectRelative);
-        ReadBack(WriteHeader(plan), c.previous);
-        EXPECT_EQ(MultimediaMode, c.multimedia);
+        TLzDecoder decoder;
+        ReadBack(decoder, WriteHeader(plan), c.previous);
+        EXPECT_EQ(decoder.Audio.MultimediaMode, c.multimedia);
         if (c.multimedia) {
-            EXPECT_EQ(ChannelCount, c.channels);
+            EXPECT_EQ(decoder.Audio.ChannelCount, c.channels);
         }
-        EXPECT_TRUE(std::equal(c.lengths.begin(), c.lengths.end(), PrevLengths));
+        EXPECT_TRUE(std::equal(c.lengths.begin(), c.lengths.end(), decoder.PrevLengths));
     }
 }
 
@@ -110,8 +107,9 @@ TEST(TableHeader, RunsMakeSparseTablesSmall) {
                             [](const Packer::TPreCodeItem& item) { return item.Symbol == 18; }));
     // A repeat never opens the header: what it would repeat is not defined there.
     EXPECT_NE(plan.Items.front().Symbol, 16);
-    ReadBack(WriteHeader(plan), {});
-    EXPECT_TRUE(std::equal(lengths.begin(), lengths.end(), PrevLengths));
+    TLzDecoder decoder;
+    ReadBack(decoder, WriteHeader(plan), {});
+    EXPECT_TRUE(std::equal(lengths.begin(), lengths.end(), decoder.PrevLengths));
 }
 
 }  // namespace

@@ -68,11 +68,26 @@ TBuilder& TBuilder::Start(uint16_t arcFlags, uint16_t extraBytes, bool breakCrc,
     return Raw(header);
 }
 
+TBuilder& TBuilder::StartWithHeaderSize(uint16_t headerSize) {
+    Raw(Marker());
+    Bytes header = {0, 0, 0x73};
+    Put16(header, 0);
+    Put16(header, headerSize);
+    Put16(header, 0);
+    Put32(header, 0);
+    SealHeader(header, false);
+    return Raw(header);
+}
+
 TBuilder& TBuilder::File(const TEntry& entry) {
     Bytes header = {0, 0, 0x74};
     Put16(header, entry.Flags);
-    Put16(header, static_cast<uint32_t>(32 + entry.Name.size() + entry.ExtraHeaderBytes.size()));
-    Put32(header, static_cast<uint32_t>(entry.Packed.size()));
+    Put16(header,
+          entry.HeaderSizeField >= 0
+              ? static_cast<uint32_t>(entry.HeaderSizeField)
+              : static_cast<uint32_t>(32 + entry.Name.size() + entry.ExtraHeaderBytes.size()));
+    Put32(header, entry.PackedSizeField >= 0 ? static_cast<uint32_t>(entry.PackedSizeField)
+                                             : static_cast<uint32_t>(entry.Packed.size()));
     Put32(header, static_cast<uint32_t>(entry.UnpackedSize));
     header.push_back(2);  // host system
     Put32(header, entry.DataCrc);

@@ -28,6 +28,9 @@ struct TEntry {
     uint32_t DosTime = 0x2A8E4C21;
     Bytes ExtraHeaderBytes;  // bytes after the name, inside the header
     bool BreakHeaderCrc = false;
+    // Header fields written as given instead of as the entry's bytes say (damaged headers).
+    int64_t PackedSizeField = -1;
+    int32_t HeaderSizeField = -1;
 };
 
 // A stored entry: its packed bytes are its contents.
@@ -40,6 +43,8 @@ public:
                     uint16_t extraBytes = 0,
                     bool breakCrc = false,
                     char r = 'r');
+    // A main header whose size field says `headerSize`; its 13 fixed bytes, checksum correct.
+    TBuilder& StartWithHeaderSize(uint16_t headerSize);
     TBuilder& File(const TEntry& entry);
     // A block of another type; with data, its ExtraSize bytes follow.
     TBuilder& Block(uint8_t type, uint16_t flags, const Bytes& body, const Bytes& data);

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "ArchiveReader.h"
-#include "ExtractContext.h"
 #include "LzDecoder.h"
 #include "support/MemoryStream.h"
 
@@ -19,19 +17,10 @@ struct TDecodeResult {
     int32_t PackedLeft = 0;  // packed bytes the decoder did not read
 };
 
+// One decoder, as a run holds it: solid entries go on from what the one before left.
 class TDecoderHarness {
 public:
-    TDecoderHarness() : FWindow(WindowSize) {
-        BuildCrcTable();
-        ArchiveFormat = FormatRar20;
-        WorkBuffer = FWindow.data();
-    }
-    ~TDecoderHarness() {
-        WorkBuffer = nullptr;
-        PackedSource = nullptr;
-        UnpackedSink = nullptr;
-        OnProgress = nullptr;
-    }
+    TDecoderHarness() { EXPECT_TRUE(FDecoder.AllocateWindow()); }
     TDecoderHarness(const TDecoderHarness&) = delete;
     TDecoderHarness& operator=(const TDecoderHarness&) = delete;
 
@@ -42,28 +31,21 @@ public:
                       bool stored = false) {
         TMemoryStream source(packed);
         TMemoryStream sink;
-        FileHeader.UnpackedSize = unpackedSize;
-        FileHeader.PackedSize = static_cast<int32_t>(packed.size());
-        PackedSource = &source;
-        UnpackedSink = &sink;
-        PackedLeft = static_cast<int32_t>(packed.size());
-        UnpackedLeft = unpackedSize;
-        OutputCrc = 0xFFFFFFFF;
-        SkipOutputCrc = false;
-        DiscardOutput = false;
+        FDecoder.StartEntry(&source, &sink, static_cast<int32_t>(packed.size()), unpackedSize);
         if (stored)
-            CopyStored();
+            FDecoder.CopyStored();
         else
-            DecodeEntry(FWindow.data(), solid);
-        PackedSource = nullptr;
-        UnpackedSink = nullptr;
-        return {sink.Data(), ~OutputCrc, sink.WriteSizes(), PackedLeft};
+            FDecoder.DecodeEntry(solid);
+        FDecoder.PackedSource = nullptr;
+        FDecoder.UnpackedSink = nullptr;
+        return {sink.Data(), ~FDecoder.OutputCrc, sink.WriteSizes(), FDecoder.PackedLeft};
     }
 
-    uint8_t* Window() { return FWindow.data(); }
+    TLzDecoder& Decoder() { return FDecoder; }
+    uint8_t* Window() { return FDecoder.SlideWindow; }
 
 private:
-    std::vector<uint8_t> FWindow;
+    TLzDecoder FDecoder;
 };
 
 // Equal bytes, or the first difference (vectors of a megabyte are not printed whole).

@@ -1,27 +1,54 @@
 #include "ExtractionRun.h"
 
-#include "ArchiveReader.h"
-#include "ExtractContext.h"
-#include "ExtractDriver.h"
+#include "PlatformFile.h"
 
-int32_t RunExtractionOfRegistered() {
-    ArchiveStream = new TMyResourceStream;
-    OutputStream = new TMyFileStream;
-    ExtractArchive();
-    delete ArchiveStream;
-    delete OutputStream;
-    ArchiveStream = nullptr;
-    OutputStream = nullptr;
-    FreeDecoderBuffers();
-    return ExtractResult;
+void TRecordingHost::OnGetTargetPath(const std::string& entryName, std::string& target) {
+    AskedFor.push_back(entryName);
+    if (TargetFor)
+        TargetFor(entryName, target);
+    else
+        TExtractHost::OnGetTargetPath(entryName, target);
 }
 
-int32_t RunExtraction(const std::vector<uint8_t>& archive) {
-    std::vector<uint8_t> resource = archive;
-    resource.reserve(1);  // an empty archive still needs an address to be registered
-    Platform::RegisterResource("#101", "ARC", resource.data(),
-                               static_cast<int32_t>(resource.size()));
-    const int32_t result = RunExtractionOfRegistered();
+void TRecordingHost::OnEntryStarted(const std::string& entryName, const TArcFileHeader&) {
+    Started.push_back(entryName);
+}
+
+void TRecordingHost::OnEntryFinished(const std::string& entryName, TExtractResult result) {
+    Finished.emplace_back(entryName, result);
+}
+
+void TRecordingHost::OnProgress(int32_t done, int32_t total) {
+    Progress.push_back(std::to_string(done) + "/" + std::to_string(total));
+}
+
+void TRecordingHost::OnErrorMessage(const std::string& text) {
+    Errors.push_back(text);
+}
+
+void TRecordingHost::OnStatusMessage(const std::string& text) {
+    Statuses.push_back(text);
+}
+
+TServedArchive::TServedArchive(const std::vector<uint8_t>& archive) : FBytes(archive) {
+    FBytes.reserve(1);  // an empty archive still needs an address to be registered
+    Platform::RegisterResource("#101", "ARC", FBytes.data(), static_cast<int32_t>(FBytes.size()));
+}
+
+TServedArchive::~TServedArchive() {
     Platform::RegisterResource("#101", "ARC", nullptr, 0);
-    return result;
+}
+
+TExtractResult RunExtractionOfRegistered(TExtractHost& host) {
+    TExtractRun run(host);
+    return run.ExtractArchive();
+}
+
+TExtractResult RunExtraction(const std::vector<uint8_t>& archive,
+                             TExtractHost& host,
+                             bool verifyOnly) {
+    TServedArchive served(archive);
+    TExtractRun run(host);
+    run.VerifyOnly = verifyOnly;
+    return run.ExtractArchive();
 }

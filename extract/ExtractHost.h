@@ -1,0 +1,35 @@
+#pragma once
+// What an extraction run asks of its host and tells it. The run calls these on its own thread,
+// synchronously; a host that runs the extraction on a worker thread hands on what the UI needs.
+// Every method has a default, so a host overrides only what it uses.
+
+#include <cstdint>
+#include <string>
+
+#include "ExtractResult.h"
+
+struct TArcFileHeader;
+
+class TExtractHost {
+public:
+    TExtractHost() = default;
+    virtual ~TExtractHost() = default;
+    TExtractHost(const TExtractHost&) = delete;
+    TExtractHost& operator=(const TExtractHost&) = delete;
+
+    // Where an entry is written; an empty target means it is not written. Called once for each
+    // entry the walk reaches (folders and refused entries included). The default is the
+    // file-name part of the entry beside the running program.
+    virtual void OnGetTargetPath(const std::string& entryName, std::string& target);
+    // An entry's bytes are about to be produced (written, verified, or decoded only to keep a
+    // solid archive's decoder in step).
+    virtual void OnEntryStarted(const std::string& entryName, const TArcFileHeader& header);
+    // The end of an entry that OnGetTargetPath was called for, with its own outcome.
+    virtual void OnEntryFinished(const std::string& entryName, TExtractResult result);
+    // Unpacked bytes of the current entry produced so far, of its size.
+    virtual void OnProgress(int32_t done, int32_t total);
+    // "Unexpected end of file", "Broken header".
+    virtual void OnErrorMessage(const std::string& text);
+    // "extracting TARGET", "testing NAME", "skipped NAME".
+    virtual void OnStatusMessage(const std::string& text);
+};

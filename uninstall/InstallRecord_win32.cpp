@@ -1,0 +1,38 @@
+#include "InstallRecord_win32.h"
+
+#include <windows.h>
+
+#include "Paths.h"
+#include "PayloadFiles.h"
+#include "Registry_win32.h"
+#include "ScopedKey_win32.h"
+#include "Shortcuts_win32.h"
+
+TInstallRecord ReadInstallRecord() {
+    TInstallRecord record;
+    {
+        TScopedKey key;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ProductKey, 0, KEY_READ, key.Receive()) ==
+            ERROR_SUCCESS) {
+            record.ProductKeyFound = true;
+            record.InstallFolder = ReadStringValue(key.Get(), "InstallDir");
+            record.ShellFolder = ReadStringValue(key.Get(), "ShellFolder");
+        }
+    }
+    // Setup wrote files into the folder with one trailing separator removed (except a root).
+    if (record.InstallFolder.size() > 3 && IsSlash(record.InstallFolder.back()))
+        record.InstallFolder.pop_back();
+    {
+        TScopedKey key;
+        const std::string appPaths = std::string(AppPathsKey) + "\\" + ScreenSaverFileName;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, appPaths.c_str(), 0, KEY_READ, key.Receive()) ==
+            ERROR_SUCCESS)
+            record.ScreenSaverPath = ReadStringValue(key.Get(), "");
+    }
+    {
+        TScopedKey key;
+        record.UninstallKeyFound = RegOpenKeyExA(HKEY_LOCAL_MACHINE, UninstallKey, 0, KEY_READ,
+                                                 key.Receive()) == ERROR_SUCCESS;
+    }
+    return record;
+}
