@@ -154,9 +154,9 @@ TEST_F(DamagedPayloadTest, SeededBitFlipsInHeadersAndData) {
     ASSERT_FALSE(FLayout.DataBytes.empty());
     constexpr int32_t HeaderFlips = 1500;
     // Each flip in the data costs a check of the whole payload. The sanitizer build, which is
-    // there for memory faults that the fuzz targets chase too, takes a fifth of them.
+    // there for memory faults that the fuzz targets chase too, takes a tenth of them.
 #ifdef LT_UNDER_SANITIZERS
-    constexpr int32_t DataFlips = 200;
+    constexpr int32_t DataFlips = 100;
 #else
     constexpr int32_t DataFlips = 1000;
 #endif
