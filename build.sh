@@ -3,8 +3,11 @@
 #        ./build.sh test   install what is missing, build everything, run every test
 #        ./build.sh build  build only
 # Builds live under build/: native/ (host), win64/ (x86_64 Windows, run under Wine),
-# win32/ (i686 Windows, the release), sanitize/ (host clang with AddressSanitizer,
-# UndefinedBehaviorSanitizer and the libFuzzer targets).
+# win32/ (i686 Windows, the release, whose tests run in an emulated 32-bit-capable machine),
+# sanitize/ (host clang with AddressSanitizer, UndefinedBehaviorSanitizer and the libFuzzer
+# targets). LT_VM32=1 ./build.sh test also runs the 32-bit tier (slow: about half an hour on two
+# cores). It is left out by default, CI included, until one of its scenarios stops failing now
+# and then.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$top"
@@ -12,6 +15,9 @@ cd "$top"
 jobs=$(nproc)
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
+vm32_guest=build/win32/vm32-guest  # the emulated machine, kept while its recipe holds
+guest_build_pid=""
+guest_build_started=""
 
 configure() {  # configure NAME [cmake args...]; cheap when nothing changed
     local dir="build/$1"
@@ -29,7 +35,7 @@ build_all() {
         -DLT_NATIVE_BUILD="$top/build/native"
     cmake --build build/win64 -j "$jobs"
     configure win32 -DCMAKE_TOOLCHAIN_FILE="$top/tools/cmake/toolchain-i686-mingw.cmake" \
-        -DLT_NATIVE_BUILD="$top/build/native"
+        -DLT_NATIVE_BUILD="$top/build/native" -DLT_VM32_GUEST_DIR="$top/$vm32_guest"
     cmake --build build/win32 -j "$jobs"
 }
 
@@ -47,12 +53,48 @@ run_tests() {
     echo "== native tests and fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer"
     ctest --test-dir build/sanitize --output-on-failure --timeout 300 -j "$jobs" || status=1
     echo "== static checks of the i686 release"
-    ctest --test-dir build/win32 --output-on-failure --timeout 300 || status=1
+    ctest --test-dir build/win32 --output-on-failure --timeout 300 -LE vm32 || status=1
     echo "== Windows tests under Wine"
     tools/wine/wine-prefix.sh build/win64 start
     trap 'tools/wine/wine-prefix.sh build/win64 stop' EXIT
     ctest --test-dir build/win64 --output-on-failure --timeout 300 -j "$jobs" || status=1
+    tools/wine/wine-prefix.sh build/win64 stop
+    trap - EXIT
+    run_vm32_tier || status=1
     return $status
+}
+
+skip_vm32() { [ "${LT_VM32:-}" != 1 ]; }
+
+# The emulated machine is built (or found up to date) while the programs compile: most of
+# its time goes to downloading and unpacking packages.
+start_guest_build() {
+    skip_vm32 && return 0
+    mkdir -p build/win32
+    bash tools/vm32/build-guest.sh "$vm32_guest" >build/win32/vm32-guest.log 2>&1 &
+    guest_build_pid=$!
+    guest_build_started=$(date +%s)
+}
+
+# The i686 release and its test programs under 32-bit Wine, in an emulated machine: one boot
+# plays every run (tools/vm32/run-tier.sh); ctest reports each under the label vm32.
+run_vm32_tier() {
+    echo "== the 32-bit tier: the i686 release in an emulated machine"
+    if skip_vm32; then
+        echo "skipped (LT_VM32=1 runs it)"
+        return 0
+    fi
+    local started tier_status=0
+    if [ -n "$guest_build_pid" ]; then
+        wait "$guest_build_pid" || true  # on failure the tier's first test says why
+        cat build/win32/vm32-guest.log
+        echo "guest ready $(($(date +%s) - guest_build_started)) s after its build started"
+    fi
+    started=$(date +%s)
+    ctest --test-dir build/win32 --output-on-failure -L vm32 || tier_status=1
+    cat build/win32/vm32/run/summary.txt 2>/dev/null || true
+    echo "32-bit tier: $(($(date +%s) - started)) s for its runs"
+    return $tier_status
 }
 
 case "${1:-}" in
@@ -61,6 +103,8 @@ build)
     build_sanitize
     ;;
 test)
+    bash tools/install-deps.sh
+    start_guest_build
     build_all
     build_sanitize
     run_tests
@@ -70,7 +114,7 @@ run)
     bash tools/main-job.sh
     ;;
 *)
-    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -3,20 +3,13 @@
 #include "FolderBrowser_win32.h"
 #include "InstallSession.h"
 #include "Paths.h"
+#include "ProductTexts.h"
 #include "Shortcuts_win32.h"
 #include "WizardFrame.h"
 #include "resource.h"
 
 namespace {
 
-constexpr char ProductFolderSuffix[] = "\\Lunar tapestry";
-constexpr char BrowseTitle[] = "Select folder for Lunar Tapestry files";
-constexpr char RootFolderRefused[] =
-    "Installation to the root folder is not a good idea. Please select another path.";
-constexpr char EmptyFolderRefused[] =
-    "Please type the folder to install Lunar Tapestry into, or select it with the Browse button.";
-constexpr char NotOnFixedDisk[] =
-    "Warning: Folder path is not on local fixed disk. Setup may fail. Do you wish to continue?";
 constexpr LONG_PTR StayOnPage = -1;
 
 bool IsRootFolder(const std::string& path) {
@@ -25,7 +18,7 @@ bool IsRootFolder(const std::string& path) {
 
 void Browse(HWND page) {
     std::string chosen;
-    if (!BrowseForFolder(page, BrowseTitle, chosen, false, BrowseFileSystemFoldersOnly))
+    if (!BrowseForFolder(page, FolderBrowseTitle, chosen, false, BrowseFileSystemFoldersOnly))
         return;
     if (!chosen.empty() && IsSlash(chosen.back()))
         chosen.pop_back();
@@ -82,23 +75,13 @@ INT_PTR CALLBACK FolderPageProc(HWND page, UINT message, WPARAM wParam, LPARAM l
                 Browse(page);
             return FALSE;
         case WM_NOTIFY:
-            switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
-                case PSN_SETACTIVE:
-                    SetWizardButtons(page, PSWIZB_BACK | PSWIZB_NEXT);
-                    return AnswerNotification(page, 0);
-                case PSN_WIZNEXT: {
-                    const LONG_PTR answer = CheckFolderAtNext(page);
-                    if (answer == 0)
-                        return FALSE;
-                    return AnswerNotification(page, answer);
-                }
-                case PSN_KILLACTIVE:
-                case PSN_RESET:
-                    return AnswerNotification(page, 0);
-                case PSN_QUERYCANCEL:
-                    return AnswerQueryCancel(page);
+            if (NotificationCode(lParam) == PSN_WIZNEXT) {
+                const LONG_PTR answer = CheckFolderAtNext(page);
+                if (answer == 0)
+                    return FALSE;
+                return AnswerNotification(page, answer);
             }
-            break;
+            return AnswerNavigation(page, IDD_FOLDER_PAGE, lParam);
     }
     return FALSE;
 }

@@ -5,15 +5,12 @@
 #include "FolderBrowser_win32.h"
 #include "InstallSession.h"
 #include "Paths.h"
+#include "ProductTexts.h"
 #include "Shortcuts_win32.h"
 #include "WizardFrame.h"
 #include "resource.h"
 
 namespace {
-
-constexpr char ProposedGroup[] = "Lunar tapestry";
-constexpr char ProductFolderSuffix[] = "\\Lunar tapestry";
-constexpr char BrowseTitle[] = "Select Program Group for Lunar Tapestry";
 
 bool StartsWithFolder(const std::string& path, const std::string& folder) {
     return !folder.empty() && path.size() > folder.size() && IsSlash(path[folder.size()]) &&
@@ -43,7 +40,7 @@ void EnableGroupControls(HWND page, bool enable) {
 
 void Browse(HWND page) {
     std::string chosen;
-    if (!BrowseForFolder(page, BrowseTitle, chosen, true, BrowseFileSystemFoldersOnly))
+    if (!BrowseForFolder(page, GroupBrowseTitle, chosen, true, BrowseFileSystemFoldersOnly))
         return;
     GroupFolder = chosen + ProductFolderSuffix;
     GroupName = GroupNameOf(GroupFolder);
@@ -72,19 +69,9 @@ INT_PTR CALLBACK GroupPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
             }
             return FALSE;
         case WM_NOTIFY:
-            switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
-                case PSN_SETACTIVE:
-                    SetWizardButtons(page, PSWIZB_BACK | PSWIZB_NEXT);
-                    return AnswerNotification(page, 0);
-                case PSN_KILLACTIVE:
-                    GroupFolder = GetProgramsFolder() + "\\" + ReadDlgText(page, IDC_GROUP_EDIT);
-                    return AnswerNotification(page, 0);
-                case PSN_RESET:
-                    return AnswerNotification(page, 0);
-                case PSN_QUERYCANCEL:
-                    return AnswerQueryCancel(page);
-            }
-            break;
+            if (NotificationCode(lParam) == PSN_KILLACTIVE)
+                GroupFolder = GetProgramsFolder() + "\\" + ReadDlgText(page, IDC_GROUP_EDIT);
+            return AnswerNavigation(page, IDD_GROUP_PAGE, lParam);
     }
     return FALSE;
 }

@@ -1,6 +1,7 @@
 #include "HostWindow.h"
 
 #include "ModuleInstance.h"
+#include "ProductTexts.h"
 
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // Everything gets the default handling; WM_CLOSE thus destroys the window.

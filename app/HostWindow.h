@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-constexpr char HostWindowClass[] = "Lunar Tapestry Setup";
-
 // Refuses a second instance (brings the first one's window to the front and ends the process),
 // then registers the class and creates the window. Never returns on failure: the process ends,
 // silently, with exit code 0.

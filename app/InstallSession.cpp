@@ -2,9 +2,11 @@
 
 #include <atomic>
 
-std::string TargetFolder = "C:\\Program Files\\Tarvik";
-std::string GroupFolder = "Programs";
-std::string GroupName = "Programs";
+#include "ProductTexts.h"
+
+std::string TargetFolder = InitialTargetFolder;
+std::string GroupFolder = InitialGroupFolder;
+std::string GroupName = InitialGroupFolder;
 std::string ProgramsFolder;
 bool CreateShortcuts = true;
 bool LaunchSettings = false;
@@ -13,7 +15,7 @@ TProcessFilesThread* FilesWorker = nullptr;
 TProcessShortsThread* ShortcutsWorker = nullptr;
 
 std::string InstallFolder;
-int32_t OverwriteMode = 0;
+TOverwriteMode OverwriteMode = TOverwriteMode::Ask;
 std::string ScreenSaverPath;
 std::string ShortcutFolder;
 std::string ShortcutSubPath;

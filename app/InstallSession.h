@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "TargetPolicy.h"
+
 class TProcessFilesThread;
 class TProcessShortsThread;
 
@@ -35,8 +37,8 @@ extern TProcessShortsThread* ShortcutsWorker;
 
 // The destination folder as the extraction worker created it (one trailing separator removed).
 extern std::string InstallFolder;
-// Answer to the overwrite question: 0 ask, 1 overwrite all same-or-newer, 2 skip all.
-extern int32_t OverwriteMode;
+// Answer to the overwrite question, for the rest of the run once given.
+extern TOverwriteMode OverwriteMode;
 // Full path of the installed screen saver file; empty when that entry was skipped. Written by
 // the extraction thread through SetScreenSaverPath.
 extern std::string ScreenSaverPath;

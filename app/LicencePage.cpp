@@ -97,16 +97,8 @@ INT_PTR CALLBACK LicencePageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
             InitLicenceControl(page);
             return TRUE;
         case WM_NOTIFY:
-            switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
-                case PSN_SETACTIVE:
-                    SetWizardButtons(page, PSWIZB_BACK | PSWIZB_NEXT);
-                    return AnswerNotification(page, 0);
-                case PSN_KILLACTIVE:
-                case PSN_RESET:
-                    return AnswerNotification(page, 0);
-            }
-            break;
+            // Declining the licence by Cancel needs no confirmation.
+            return AnswerNavigation(page, IDD_LICENCE_PAGE, lParam);
     }
-    // PSN_QUERYCANCEL is not handled: declining the licence by Cancel needs no confirmation.
     return FALSE;
 }

@@ -7,17 +7,15 @@
 #include "ArchiveCheck.h"
 #include "HostWindow.h"
 #include "PayloadInfo.h"
+#include "ProductTexts.h"
 #include "Registry_win32.h"
 #include "RunWizard.h"
 
 namespace {
 
 bool ConfirmInstallOverPrevious(HWND hostWindow) {
-    const char* const warning =
-        "Warning: Lunar Tapestry is already installed to this computer. "
-        "It is strongly recommended to uninstall previous version"
-        " before you continue. Are you sure you want to continue?";
-    return MessageBoxA(hostWindow, warning, "Lunar tapestry", MB_YESNO | MB_ICONQUESTION) != IDNO;
+    return MessageBoxA(hostWindow, PreviousInstallWarning, PreviousInstallCaption,
+                       MB_YESNO | MB_ICONQUESTION) != IDNO;
 }
 
 // Before the first page: a payload damaged on its way here (a broken download, a bad disk)
@@ -25,10 +23,7 @@ bool ConfirmInstallOverPrevious(HWND hostWindow) {
 bool PayloadIsWhole(HWND hostWindow) {
     if (CheckPayload(TotalUnpackedSize) == ResultOk)
         return true;
-    MessageBoxA(hostWindow,
-                "The installation package is damaged. "
-                "Please obtain a new copy of the setup program.",
-                "Lunar Tapestry Setup Error", MB_OK | MB_ICONERROR);
+    MessageBoxA(hostWindow, DamagedPackage, ErrorCaption, MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -37,7 +32,7 @@ bool PayloadIsWhole(HWND hostWindow) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HWND hostWindow = CreateHostWindow();
     if (PayloadIsWhole(hostWindow) &&
-        (!FindPreviousInstall() || ConfirmInstallOverPrevious(hostWindow)))
+        (!FindPreviousInstall(ProductKey) || ConfirmInstallOverPrevious(hostWindow)))
         RunWizard(hostWindow);
     // Already gone after the wizard; otherwise this ends the host window.
     DestroyWindow(hostWindow);

@@ -1,22 +1,15 @@
 #include "ProgressPage.h"
 
+#include "ExtractionWorker.h"
 #include "InstallSession.h"
 #include "Messages.h"
-#include "ProcessFilesThread_win32.h"
+#include "ProductTexts.h"
 #include "Registry_win32.h"
-#include "ShortcutsThread_win32.h"
+#include "ShortcutsWorker.h"
 #include "WizardFrame.h"
 #include "resource.h"
 
 namespace {
-
-constexpr char ErrorCaption[] = "Lunar Tapestry Setup Error";
-constexpr char FolderFailedText[] =
-    "Can't create specified folder. Please check your choice and try again.";
-constexpr char FilesFailedText[] =
-    "Warning: Error(s) encountered while creating files. Some of Lunar Tapestry elements will "
-    "not work properly.";
-constexpr char FinishButtonText[] = "Close";
 
 void SetStatus(HWND page, const char* text) {
     SetDlgItemTextA(page, IDC_STATUS_TEXT, text);
@@ -35,12 +28,25 @@ LONG_PTR StartInstall(HWND page) {
     InstallFinished = false;
     delete FilesWorker;  // a worker from a refused folder has no thread
     FilesWorker = new TProcessFilesThread(page, TargetFolder);
-    if (FilesWorker->FolderFailed == 0)
+    if (!FilesWorker->FolderFailed)
         return 0;
     InstallFinished = true;
     LaunchSettings = false;
     MessageBoxA(page, FolderFailedText, ErrorCaption, MB_OK | MB_ICONWARNING);
     return IDD_FOLDER_PAGE;
+}
+
+// The records of this install: the folder as the user gave it, and what the extraction made.
+TInstallRecords InstallRecordsOf(const std::string& targetFolder) {
+    TInstallRecords records;
+    records.ProductKey = ProductKey;
+    records.TargetFolder = targetFolder;
+    records.InstallFolder = InstallFolder;
+    records.ProgramPath = ScreenSaverPath;
+    records.UninstallKey = UninstallKey;
+    records.DisplayName = UninstallDisplayName;
+    records.UninstallerName = UninstallerName;
+    return records;
 }
 
 // Runs while the extraction thread waits in its send.
@@ -49,10 +55,10 @@ void OnExtractionDone(HWND page, LPARAM result) {
         LaunchSettings = false;
         MessageBoxA(page, FilesFailedText, ErrorCaption, MB_OK | MB_ICONWARNING);
     }
-    WriteInstallRecords(TargetFolder);
-    SetStatus(page, "Shortcuts...");
+    WriteInstallRecords(InstallRecordsOf(TargetFolder));
+    SetStatus(page, ShortcutsStatus);
     if (CreateShortcuts)
-        ShortcutsWorker = new TProcessShortsThread(page, GroupFolder);
+        ShortcutsWorker = new TProcessShortsThread(page, GroupFolder, ScreenSaverPath);
     else
         SendMessageA(page, WM_SHORTCUTS_DONE, 0, 0);
 }
@@ -67,7 +73,7 @@ void ReleaseWorkers() {
 }  // namespace
 
 void EnterFinishState(HWND page) {
-    SetStatus(page, "Finished.");
+    SetStatus(page, FinishedStatus);
     ShowWindow(GetDlgItem(page, IDC_FINISHED_TEXT), SW_SHOW);
     HWND sheet = GetParent(page);
     SendMessageA(sheet, PSM_CANCELTOCLOSE, 0, 0);
@@ -90,21 +96,17 @@ INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM, LPARAM lParam
             EnterFinishState(page);
             return FALSE;
         case WM_NOTIFY:
-            switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
+            switch (NotificationCode(lParam)) {
                 case PSN_SETACTIVE:
-                    SetWizardButtons(page, PSWIZB_NEXT);
+                    AnswerNavigation(page, IDD_PROGRESS_PAGE, lParam);  // the buttons
                     return AnswerNotification(page, StartInstall(page));
                 case PSN_KILLACTIVE:
                     if (!InstallFinished)
                         return AnswerNotification(page, 1);
                     ReleaseWorkers();
-                    return AnswerNotification(page, 0);
-                case PSN_RESET:
-                    return AnswerNotification(page, 0);
-                case PSN_QUERYCANCEL:
-                    return AnswerQueryCancel(page);
+                    break;
             }
-            break;
+            return AnswerNavigation(page, IDD_PROGRESS_PAGE, lParam);
     }
     return FALSE;
 }

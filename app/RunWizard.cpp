@@ -6,6 +6,7 @@
 
 #include "InstallSession.h"
 #include "LicencePage.h"
+#include "ProductTexts.h"
 #include "WizardFrame.h"
 #include "resource.h"
 
@@ -37,7 +38,8 @@ private:
 }  // namespace
 
 std::string ScreenSaverInstallerCommand(const std::string& screenSaverPath) {
-    return "rundll32.exe desk.cpl,InstallScreenSaver " + screenSaverPath;
+    return std::string(ScreenSaverInstallerProgram) + " " + ScreenSaverInstallerArguments +
+           screenSaverPath;
 }
 
 bool LaunchScreenSaverInstaller(const std::string& screenSaverPath) {

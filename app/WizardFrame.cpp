@@ -7,6 +7,7 @@
 #include "GroupPage.h"
 #include "LicencePage.h"
 #include "ModuleInstance.h"
+#include "ProductTexts.h"
 #include "ProgressPage.h"
 #include "WelcomePage.h"
 #include "resource.h"
@@ -27,17 +28,36 @@ static_assert(SheetHeaderV1Size == 40, "first-version sheet header is 40 bytes o
 static_assert(sizeof(PROPSHEETPAGEA_V1) == 40, "first-version page record is 40 bytes on 32-bit");
 #endif
 
+// How Cancel is met on a page.
+enum class TCancelRule {
+    EndsAtOnce,  // nothing chosen yet, or only the licence read: no question
+    AsksFirst,   // "Are you sure you want to exit?"
+};
+
 struct TPageDescription {
     int TemplateId;
     DLGPROC PageProc;
+    DWORD Buttons;  // enabled when the page becomes active
+    TCancelRule Cancel;
 };
 
 // Sheet order: the page index is the position here.
 const TPageDescription WizardPages[WizardPageCount] = {
-    {IDD_WELCOME_PAGE, WelcomePageProc},   {IDD_LICENCE_PAGE, LicencePageProc},
-    {IDD_FOLDER_PAGE, FolderPageProc},     {IDD_GROUP_PAGE, GroupPageProc},
-    {IDD_PROGRESS_PAGE, ProgressPageProc},
+    {IDD_WELCOME_PAGE, WelcomePageProc, PSWIZB_NEXT, TCancelRule::EndsAtOnce},
+    {IDD_LICENCE_PAGE, LicencePageProc, PSWIZB_BACK | PSWIZB_NEXT, TCancelRule::EndsAtOnce},
+    {IDD_FOLDER_PAGE, FolderPageProc, PSWIZB_BACK | PSWIZB_NEXT, TCancelRule::AsksFirst},
+    {IDD_GROUP_PAGE, GroupPageProc, PSWIZB_BACK | PSWIZB_NEXT, TCancelRule::AsksFirst},
+    // Only Next, shown as Close once the install has finished.
+    {IDD_PROGRESS_PAGE, ProgressPageProc, PSWIZB_NEXT, TCancelRule::AsksFirst},
 };
+
+const TPageDescription* FindPage(int templateId) {
+    for (const TPageDescription& description : WizardPages) {
+        if (description.TemplateId == templateId)
+            return &description;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -78,8 +98,8 @@ void RunWizardSheet(HWND hostWindow) {
 }
 
 bool ConfirmExit(HWND page) {
-    const int answer = MessageBoxA(page, "Are you sure you want to exit?", SetupCaption,
-                                   MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL);
+    const int answer =
+        MessageBoxA(page, ExitQuestion, SetupCaption, MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL);
     return answer != IDCANCEL;
 }
 
@@ -91,6 +111,30 @@ std::string ReadDlgText(HWND page, int controlId) {
 
 void SetWizardButtons(HWND page, DWORD buttons) {
     SendMessageA(GetParent(page), PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(buttons));
+}
+
+UINT NotificationCode(LPARAM notification) {
+    return reinterpret_cast<const NMHDR*>(notification)->code;
+}
+
+INT_PTR AnswerNavigation(HWND page, int templateId, LPARAM notification) {
+    const TPageDescription* description = FindPage(templateId);
+    assert(description);  // every page procedure names its own template
+    if (!description)
+        return FALSE;
+    switch (NotificationCode(notification)) {
+        case PSN_SETACTIVE:
+            SetWizardButtons(page, description->Buttons);
+            return AnswerNotification(page, 0);
+        case PSN_KILLACTIVE:
+        case PSN_RESET:
+            return AnswerNotification(page, 0);
+        case PSN_QUERYCANCEL:
+            if (description->Cancel == TCancelRule::AsksFirst)
+                return AnswerQueryCancel(page);
+            break;
+    }
+    return FALSE;
 }
 
 INT_PTR AnswerNotification(HWND page, LONG_PTR answer) {

@@ -1,6 +1,7 @@
 #pragma once
-// The wizard: a property sheet in wizard mode with five pages, and what the pages share (the
-// button and answer helpers, the exit confirmation, reading an edit box). UI thread only.
+// The wizard: a property sheet in wizard mode with five pages, and what the pages share: the
+// answers to the sheet's navigation notifications (one table, one row per page), the exit
+// confirmation, reading an edit box. UI thread only.
 
 #include <windows.h>
 
@@ -10,8 +11,6 @@
 #include <string>
 
 constexpr int WizardPageCount = 5;
-constexpr char WizardCaption[] = "Lunar Tapestry installation";
-constexpr char SetupCaption[] = "Lunar Tapestry Setup";  // the wizard's questions and warnings
 
 // Fills one page record of the first version of the layout (PSP_USEICONID, "MAINICON").
 void InitPageRecord(PROPSHEETPAGEA_V1& page, int templateId, DLGPROC pageProc);
@@ -28,6 +27,16 @@ std::string ReadDlgText(HWND page, int controlId);
 
 // Enables the sheet's Back and Next buttons (PSWIZB_BACK, PSWIZB_NEXT) from a page.
 void SetWizardButtons(HWND page, DWORD buttons);
+
+// The answers every page gives alike, from the page's row of the wizard's table (the page is
+// named by its template): PSN_SETACTIVE enables the row's buttons and answers 0; PSN_KILLACTIVE
+// and PSN_RESET answer 0; PSN_QUERYCANCEL asks ConfirmExit on the pages whose row says so and
+// is left unhandled on the others, as is every other notification. A page handles what it does
+// on top of this first, and hands the rest here from its WM_NOTIFY.
+INT_PTR AnswerNavigation(HWND page, int templateId, LPARAM notification);
+
+// The code of the notification that a WM_NOTIFY's lParam points to.
+UINT NotificationCode(LPARAM notification);
 
 // Stores a notification answer in the page's result slot; returns TRUE for the page procedure.
 INT_PTR AnswerNotification(HWND page, LONG_PTR answer);

@@ -5,6 +5,7 @@
 // calls the predictor live in TLzDecoder, which owns one TAudioDecoder; this file holds the
 // channel bookkeeping.
 
+#include <cassert>
 #include <cstdint>
 
 #include "Rar20Definitions.h"
@@ -33,12 +34,70 @@ public:
     // non-solid entry. MultimediaMode and ChannelCount change only with a table header.
     void ResetAudioState();
     // Turns `delta` (a decoded symbol, 0..255) into the next byte of CurrentChannel and
-    // updates that channel's predictor. The caller advances CurrentChannel.
-    uint8_t PredictAudioByte(uint32_t delta);
+    // updates that channel's predictor. The caller advances CurrentChannel. Inline: the
+    // decoder calls it for every byte of multimedia data.
+    [[gnu::always_inline]] inline uint8_t PredictAudioByte(uint32_t delta);
 
     bool MultimediaMode = false;
     int32_t ChannelCount = 1;    // 1..MaxChannels
     int32_t CurrentChannel = 0;  // channel of the next byte, below ChannelCount
     int32_t CrossDelta = 0;      // PrevDelta of the byte produced last, whatever its channel
     TChannelState ChannelStates[MaxChannels] = {};
+
+private:
+    // Every 32nd byte of a channel: moves the weight whose error sum is the smallest, and
+    // starts the sums afresh.
+    static void StepWeights(TChannelState& state);
 };
+
+namespace AudioDetail {
+
+constexpr uint32_t WeightStepPeriodMask = 0x1F;  // the weights move every 32nd byte of a channel
+
+inline int32_t AsSignedByte(uint32_t value) {
+    return static_cast<int8_t>(static_cast<uint8_t>(value));
+}
+
+inline int32_t Magnitude(int32_t value) {
+    return value < 0 ? -value : value;
+}
+
+}  // namespace AudioDetail
+
+uint8_t TAudioDecoder::PredictAudioByte(uint32_t delta) {
+    using namespace AudioDetail;
+    assert(CurrentChannel >= 0 && CurrentChannel < MaxChannels);
+    TChannelState& state = ChannelStates[CurrentChannel];
+    state.SampleCount++;
+
+    state.Deltas[3] = state.Deltas[2];
+    state.Deltas[2] = state.Deltas[1];
+    state.Deltas[1] = state.PrevDelta - state.Deltas[0];
+    state.Deltas[0] = state.PrevDelta;
+
+    const int32_t* weights = state.Weights;
+    const int32_t* deltas = state.Deltas;
+    int32_t prediction = 8 * state.PrevByte + weights[0] * deltas[0] + weights[1] * deltas[1] +
+                         weights[2] * deltas[2] + weights[3] * deltas[3] + weights[4] * CrossDelta;
+    uint32_t predicted = static_cast<uint32_t>(prediction >> 3) & 0xFF;
+    uint8_t byte = static_cast<uint8_t>(predicted - delta);
+
+    // How far off each candidate weight step would have been, on the predictor's scale.
+    int32_t error = AsSignedByte(delta) * 8;
+    int32_t* sums = state.ErrorSums;
+    sums[0] += Magnitude(error);
+    for (int32_t i = 0; i < 4; i++) {
+        sums[1 + 2 * i] += Magnitude(error - deltas[i]);
+        sums[2 + 2 * i] += Magnitude(error + deltas[i]);
+    }
+    sums[9] += Magnitude(error - CrossDelta);
+    sums[10] += Magnitude(error + CrossDelta);
+
+    state.PrevDelta = AsSignedByte(byte - static_cast<uint32_t>(state.PrevByte));
+    CrossDelta = state.PrevDelta;
+    state.PrevByte = byte;
+
+    if ((state.SampleCount & WeightStepPeriodMask) == 0)
+        StepWeights(state);
+    return byte;
+}

@@ -1,6 +1,6 @@
 #include "ExtractHost.h"
 
-#include "Paths.h"
+#include "PathNames.h"
 
 void TExtractHost::OnGetTargetPath(const std::string& entryName, std::string& target) {
     target = PathBesideExe(entryName);

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "Paths.h"
+#include "PathNames.h"
 
 namespace {
 

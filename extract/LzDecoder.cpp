@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ExtractHost.h"
+#include "MatchCopy.h"
 #include "Streams.h"
 
 namespace {
@@ -20,16 +21,38 @@ constexpr int32_t CodeLengthRefillPos = 8187;  // one code length: at most 15 + 
 // Room that must stay free ahead of WindowPos before unwritten bytes would be overwritten:
 // the longest match is 260 bytes, and one more step may follow before the next check.
 constexpr uint32_t FlushMargin = 270;
+// The most bits one main-loop step reads: a 15-bit symbol, 5 length bits, a 15-bit distance
+// slot and 16 distance bits.
+constexpr int32_t MaxStepBits = 51;
 constexpr int32_t ProgressMask = 0xFFF;
 
 }  // namespace
 
+namespace {
+
+uint64_t LoadBigEndian64(const uint8_t* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
+}
+
+// Tops the bit buffer up to at least 56 bits with one 8-byte load. The load may also set bits
+// below the counted ones: they are the bits that follow in the input, so the next load ORs the
+// same values over them.
+inline void RefillBits(const uint8_t* input, uint64_t& bits, int32_t& count, int32_t& fetchPos) {
+    assert(fetchPos + 8 <= InputBufferSize + InputPadding);
+    bits |= LoadBigEndian64(input + fetchPos) >> count;
+    fetchPos += (63 - count) >> 3;
+    count |= 56;
+}
+
+}  // namespace
+
 void TLzDecoder::LoadBitBuffer() {
-    while (FBitCount <= 24) {
-        assert(FFetchPos < InputBufferSize + InputPadding);
-        FBitBuffer |= static_cast<uint32_t>(InputBuffer[FFetchPos++]) << (24 - FBitCount);
-        FBitCount += 8;
-    }
+    RefillBits(InputBuffer, FBitBuffer, FBitCount, FFetchPos);
 }
 
 // Moves the input to a byte and bit; the bit buffer loads from there when next needed.
@@ -67,73 +90,149 @@ void FillLengthRun(uint8_t* lengths, int32_t& i, int32_t tableSize, uint32_t cou
 
 }  // namespace
 
-void TLzDecoder::ReadMatchLength(uint32_t slot, uint32_t bias) {
-    assert(slot < RepeatSymbols);
-    MatchLength = LengthBase[slot] + bias + ReadBits(LengthExtra[slot]);
+namespace {
+
+// The next `count` bits (0..16) as a number, taken from the top of `bits`.
+inline uint32_t TakeBits(uint64_t& bits, int32_t& bitCount, int32_t count) {
+    const uint32_t value = static_cast<uint32_t>((bits >> 32) >> (32 - count));
+    bits <<= count;
+    bitCount -= count;
+    return value;
 }
 
-// One step in LZ mode: a literal, a match or a table header.
-void TLzDecoder::DecodeLzStep() {
-    uint32_t symbol = DecodeSymbol(MainTable);
-    if (symbol < 256) {
-        SlideWindow[WindowPos] = static_cast<uint8_t>(symbol);
-        WindowPos = (WindowPos + 1) & WindowMask;
-        UnpackedLeft--;
-        return;
-    }
-    if (symbol >= FirstLongMatch) {
-        ReadMatchLength(symbol - FirstLongMatch, 3);
-        uint32_t slot = DecodeSymbol(DistTable);
-        assert(slot < DistSymbols);
-        MatchDistance = DistanceBase[slot] + 1 + ReadBits(DistanceExtra[slot]);
-        if (MatchDistance >= LongerStillFrom)
-            MatchLength++;
-        if (MatchDistance >= LongerFrom)
-            MatchLength++;
-        CopyMatch();
-        return;
-    }
-    if (symbol == NewTableHeader) {
-        ReadCodeLengths();
-        return;
-    }
-    if (symbol == RepeatLastMatch) {
-        MatchLength = LastMatchLength;
-        MatchDistance = LastMatchDistance;
-        CopyMatch();
-        return;
-    }
-    if (symbol < FirstShortMatch) {
-        MatchDistance = RecentDistances[(RecentIndex - (symbol - RepeatLastMatch)) & 3];
-        ReadMatchLength(DecodeSymbol(RepeatTable), 2);
-        if (MatchDistance >= LongerStillFrom)
-            MatchLength++;
-        if (MatchDistance >= LongerFrom)
-            MatchLength++;
-        if (MatchDistance >= RecentLongerFrom)
-            MatchLength++;
-        CopyMatch();
-        return;
-    }
-    uint32_t slot = symbol - FirstShortMatch;
-    assert(slot < 8);
-    MatchDistance = ShortDistBase[slot] + 1 + ReadBits(ShortDistExtra[slot]);
-    MatchLength = 2;
-    CopyMatch();
+inline uint32_t TakeSymbol(const TDecodeTable& table, uint64_t& bits, int32_t& bitCount) {
+    const uint32_t entry = LookUpSymbol(table, bits);
+    const int32_t length = static_cast<int32_t>(entry >> LookupLengthShift);
+    bits <<= length;
+    bitCount -= length;
+    return entry & LookupSymbolMask;
 }
 
-// One step in multimedia mode: a byte of the current channel, or a table header.
-void TLzDecoder::DecodeAudioStep() {
-    uint32_t symbol = DecodeSymbol(AudioTables[Audio.CurrentChannel]);
-    if (symbol == AudioNewTableHeader) {
-        ReadCodeLengths();
-        return;
+}  // namespace
+
+// Steps after the first one of a run before the input or the window check of the main loop
+// could fall due: a step reads at most MaxStepBits and produces at most LongestMatch bytes.
+// The checks themselves stay with the main loop, which runs them once the count is spent.
+int32_t TLzDecoder::SafeSteps() const {
+    const int32_t bitsLeft = FInputCheckPos * 8 + 7 - BitPosition();
+    // Bytes ahead of WindowPos before those not yet written out; the whole window when
+    // everything is written.
+    const uint32_t room = ((FlushedPos - WindowPos - 1) & WindowMask) + 1;
+    const int32_t inputSteps = bitsLeft >= 0 ? bitsLeft / MaxStepBits : 0;
+    const int32_t windowSteps =
+        room >= FlushMargin ? static_cast<int32_t>((room - FlushMargin) / LongestMatch) : 0;
+    return inputSteps < windowSteps ? inputSteps : windowSteps;
+}
+
+// Steps in LZ mode (literals, matches, table headers) for as long as none of the checks of
+// the main loop falls due: the progress report and the end of the entry are checked after
+// every step, the input and the window only once SafeSteps are done (a table header ends the
+// run at once). The hot state lives in locals meanwhile; a step refills the bit buffer once,
+// which covers its at most 51 bits.
+void TLzDecoder::DecodeLzRun() {
+    uint8_t* const window = SlideWindow;
+    uint32_t pos = WindowPos;
+    int32_t left = UnpackedLeft;
+    uint64_t bits = FBitBuffer;
+    int32_t bitCount = FBitCount;
+    int32_t fetchPos = FFetchPos;
+    for (int32_t steps = SafeSteps();; steps--) {
+        RefillBits(InputBuffer, bits, bitCount, fetchPos);
+        const uint32_t symbol = TakeSymbol(MainTable, bits, bitCount);
+        if (symbol < 256) {
+            window[pos] = static_cast<uint8_t>(symbol);
+            pos = (pos + 1) & WindowMask;
+            left--;
+        } else if (symbol == NewTableHeader) {
+            WindowPos = pos;
+            UnpackedLeft = left;
+            FBitBuffer = bits;
+            FBitCount = bitCount;
+            FFetchPos = fetchPos;
+            ReadCodeLengths();
+            return;  // the main loop checks the input afresh
+        } else {
+            uint32_t length, distance;
+            if (symbol >= FirstLongMatch) {
+                const uint32_t slot = symbol - FirstLongMatch;
+                length = LengthBase[slot] + 3 + TakeBits(bits, bitCount, LengthExtra[slot]);
+                const uint32_t distSlot = TakeSymbol(DistTable, bits, bitCount);
+                assert(distSlot < DistSymbols);
+                distance = DistanceBase[distSlot] + 1 +
+                           TakeBits(bits, bitCount, DistanceExtra[distSlot]);
+                length += (distance >= LongerStillFrom) + (distance >= LongerFrom);
+            } else if (symbol >= FirstShortMatch) {
+                const uint32_t slot = symbol - FirstShortMatch;
+                distance = ShortDistBase[slot] + 1 + TakeBits(bits, bitCount, ShortDistExtra[slot]);
+                length = 2;
+            } else if (symbol == RepeatLastMatch) {
+                length = LastMatchLength;
+                distance = LastMatchDistance;
+            } else {
+                distance = RecentDistances[(RecentIndex - (symbol - RepeatLastMatch)) & 3];
+                const uint32_t slot = TakeSymbol(RepeatTable, bits, bitCount);
+                assert(slot < RepeatSymbols);
+                length = LengthBase[slot] + 2 + TakeBits(bits, bitCount, LengthExtra[slot]);
+                length += (distance >= LongerStillFrom) + (distance >= LongerFrom) +
+                          (distance >= RecentLongerFrom);
+            }
+            RecentDistances[RecentIndex & 3] = distance;
+            RecentIndex++;
+            LastMatchDistance = distance;
+            LastMatchLength = length;
+            // A match that runs past the end of the entry (damaged data) is cut there.
+            assert(left >= 0 && length <= LongestMatch);
+            const uint32_t count = length < static_cast<uint32_t>(left) + 1 ? length
+                                                                            : static_cast<uint32_t>(left) + 1;
+            left -= static_cast<int32_t>(length);
+            CopyMatchBytes(window, pos, distance, count);
+            pos = (pos + count) & WindowMask;
+        }
+        if (left < 0 || (left & ProgressMask) == 0 || steps == 0)
+            break;
     }
-    SlideWindow[WindowPos] = Audio.PredictAudioByte(symbol);
-    WindowPos = (WindowPos + 1) & WindowMask;
-    if (++Audio.CurrentChannel >= Audio.ChannelCount)
-        Audio.CurrentChannel = 0;
-    UnpackedLeft--;
+    WindowPos = pos;
+    UnpackedLeft = left;
+    FBitBuffer = bits;
+    FBitCount = bitCount;
+    FFetchPos = fetchPos;
+}
+
+// Steps in multimedia mode (a byte of the current channel, or a table header), under the same
+// checks as DecodeLzRun.
+void TLzDecoder::DecodeAudioRun() {
+    uint8_t* const window = SlideWindow;
+    uint32_t pos = WindowPos;
+    int32_t left = UnpackedLeft;
+    uint64_t bits = FBitBuffer;
+    int32_t bitCount = FBitCount;
+    int32_t fetchPos = FFetchPos;
+    for (int32_t steps = SafeSteps();; steps--) {
+        RefillBits(InputBuffer, bits, bitCount, fetchPos);
+        const uint32_t symbol = TakeSymbol(AudioTables[Audio.CurrentChannel], bits, bitCount);
+        if (symbol == AudioNewTableHeader) {
+            WindowPos = pos;
+            UnpackedLeft = left;
+            FBitBuffer = bits;
+            FBitCount = bitCount;
+            FFetchPos = fetchPos;
+            ReadCodeLengths();
+            return;
+        } else {
+            window[pos] = Audio.PredictAudioByte(symbol);
+            pos = (pos + 1) & WindowMask;
+            if (++Audio.CurrentChannel >= Audio.ChannelCount)
+                Audio.CurrentChannel = 0;
+            left--;
+        }
+        if (left < 0 || (left & ProgressMask) == 0 || steps == 0)
+            break;
+    }
+    WindowPos = pos;
+    UnpackedLeft = left;
+    FBitBuffer = bits;
+    FBitCount = bitCount;
+    FFetchPos = fetchPos;
 }
 
 // The slow path of the main loop: progress, refills, the end of the packed data, and writing
@@ -190,7 +289,7 @@ int32_t TLzDecoder::BitOffset() const {
 uint32_t TLzDecoder::PeekBits() {
     if (FBitCount < 16)
         LoadBitBuffer();
-    return FBitBuffer >> 16;
+    return static_cast<uint32_t>(FBitBuffer >> 48);
 }
 
 void TLzDecoder::SkipBits(int32_t count) {
@@ -232,51 +331,12 @@ void TLzDecoder::FillInput(bool initial) {
     UpdateInputCheckPos();
 }
 
-void BuildDecodeTable(const uint8_t* lengths, TDecodeTable& table, int32_t count) {
-    assert(count > 0 && count <= MaxTableSymbols);
-    uint32_t lengthCount[16] = {};
-    for (int32_t i = 0; i < count; i++)
-        lengthCount[lengths[i] & 15]++;
-    lengthCount[0] = 0;
-
-    uint32_t nextSlot[16];
-    uint32_t codes = 0;
-    table.Limits[0] = 0;
-    table.Starts[0] = 0;
-    for (int32_t length = 1; length < 16; length++) {
-        codes = 2 * (codes + lengthCount[length]);
-        uint32_t limit = codes << (15 - length);
-        table.Limits[length] = limit < 0xFFFF ? limit : 0xFFFF;
-        table.Starts[length] = table.Starts[length - 1] + lengthCount[length - 1];
-        nextSlot[length] = table.Starts[length];
-    }
-    for (int32_t i = 0; i < count; i++) {
-        uint32_t length = lengths[i] & 15;
-        if (length != 0)
-            table.Symbols[nextSlot[length]++] = static_cast<uint32_t>(i);
-    }
-    table.SymbolCount = static_cast<uint32_t>(count);
-}
-
 uint32_t TLzDecoder::DecodeSymbol(const TDecodeTable& table) {
-    uint32_t bits = PeekBits() & 0xFFFE;
-    // The smallest length whose limit lies beyond the bits, 15 when none of 1..14 does. Limits
-    // never decrease, so four halvings find it.
-    int32_t low = 1;
-    int32_t high = 15;
-    while (low < high) {
-        int32_t middle = (low + high) / 2;
-        if (bits < table.Limits[middle])
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    int32_t length = low;
-    SkipBits(length);
-    uint32_t index = table.Starts[length] + ((bits - table.Limits[length - 1]) >> (16 - length));
-    if (index >= table.SymbolCount)
-        index = 0;
-    Symbol = table.Symbols[index];
+    if (FBitCount < 16)
+        LoadBitBuffer();
+    const uint32_t entry = LookUpSymbol(table, FBitBuffer);
+    SkipBits(static_cast<int32_t>(entry >> LookupLengthShift));
+    Symbol = entry & LookupSymbolMask;
     return Symbol;
 }
 
@@ -349,21 +409,7 @@ void TLzDecoder::CopyMatch() {
         count = static_cast<uint32_t>(UnpackedLeft) + 1;
     UnpackedLeft -= static_cast<int32_t>(MatchLength);
 
-    // Byte by byte, so that a distance shorter than the length repeats the last bytes.
-    uint32_t from = (WindowPos - MatchDistance) & WindowMask;
-    if (from + count <= WindowSize && WindowPos + count <= WindowSize) {  // neither wraps
-        uint8_t* out = SlideWindow + WindowPos;
-        const uint8_t* in = SlideWindow + from;
-        for (uint32_t i = 0; i < count; i++)
-            out[i] = in[i];
-    } else {
-        uint32_t to = WindowPos;
-        for (uint32_t i = 0; i < count; i++) {
-            SlideWindow[to] = SlideWindow[from];
-            to = (to + 1) & WindowMask;
-            from = (from + 1) & WindowMask;
-        }
-    }
+    CopyMatchBytes(SlideWindow, WindowPos, MatchDistance, count);
     WindowPos = (WindowPos + count) & WindowMask;
 }
 
@@ -458,11 +504,11 @@ void TLzDecoder::DecodeEntry(bool solid) {
             if (!ServiceMainLoop())
                 break;
         }
-        // Fast path: one step, which needs no check of the input, the window or the output.
+        // Fast path: steps that need no check of the input, the window or the output.
         if (Audio.MultimediaMode)
-            DecodeAudioStep();
+            DecodeAudioRun();
         else
-            DecodeLzStep();
+            DecodeLzRun();
     }
     ReadTrailingTables();
     FlushWindow();

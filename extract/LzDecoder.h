@@ -14,6 +14,7 @@
 
 #include "AudioDecoder.h"
 #include "Checksum.h"
+#include "DecodeTable.h"
 #include "Rar20Definitions.h"
 
 class TAbstractStream;
@@ -22,22 +23,9 @@ class TExtractHost;
 constexpr int32_t WorkBufferSize = WindowSize;  // 1 MB: the decoder's window
 constexpr int32_t InputBufferSize = 8192;
 constexpr int32_t StoredChunkSize = 0x7F00;
-// The bit buffer loads up to 4 bytes past the last bit used.
-constexpr int32_t InputPadding = 8;
+// The bit buffer loads 8 bytes at a time, up to 15 bytes past the last bit used.
+constexpr int32_t InputPadding = 16;
 
-// A canonical Huffman code ready for decoding.
-struct TDecodeTable {
-    uint32_t SymbolCount;
-    // Limits[L]: first left-justified 16-bit code value beyond all codes of length <= L,
-    // capped at 0xFFFF; Limits[0] = 0. Never decreasing.
-    uint32_t Limits[16];
-    uint32_t Starts[16];  // index in Symbols of the first symbol with code length L
-    // The symbols with a code, by length and then by value. Slots beyond them keep what an
-    // earlier table left there; a code beyond an incomplete set decodes to such a slot.
-    uint32_t Symbols[MaxTableSymbols];
-};
-
-void BuildDecodeTable(const uint8_t* lengths, TDecodeTable& table, int32_t count);
 
 class TLzDecoder {
 public:
@@ -114,9 +102,11 @@ public:
     uint32_t RecentIndex = 0;                // distances pushed, used modulo 4
     uint32_t LastMatchDistance = 0;
     uint32_t LastMatchLength = 0;
-    uint32_t MatchDistance = 0;  // the match in progress
+    // The match of CopyMatch and the symbol of DecodeSymbol; the main loop's runs keep their
+    // own in locals and leave these alone.
+    uint32_t MatchDistance = 0;
     uint32_t MatchLength = 0;
-    uint32_t Symbol = 0;             // last decoded symbol
+    uint32_t Symbol = 0;
     uint8_t* SlideWindow = nullptr;  // the window, WindowSize bytes used as a ring
     uint32_t WindowPos = 0;          // next byte to produce
     uint32_t FlushedPos = 0;         // first byte not yet written out
@@ -131,9 +121,9 @@ private:
     void UpdateInputCheckPos();
     void WriteWindowPart(uint32_t from, uint32_t count);
     bool WindowNearlyFull() const;
-    void ReadMatchLength(uint32_t slot, uint32_t bias);
-    void DecodeLzStep();
-    void DecodeAudioStep();
+    int32_t SafeSteps() const;
+    void DecodeLzRun();
+    void DecodeAudioRun();
     bool ServiceMainLoop();
     void ReportProgress(int32_t remaining);
 
@@ -141,7 +131,7 @@ private:
     // a symbol and its extra bits come out of one word instead of re-reading bytes; FFetchPos
     // is the next byte of InputBuffer to load into it. The input position proper is derived
     // from these.
-    uint32_t FBitBuffer = 0;
+    uint64_t FBitBuffer = 0;
     int32_t FBitCount = 0;
     int32_t FFetchPos = 0;
     // Position past which the main loop must leave its fast path for the input: a refill is

@@ -40,6 +40,9 @@ bool RemoveFile(const std::string& path);
 // Moves `from` over `to`, replacing an existing `to` in one step.
 bool MoveFileOver(const std::string& from, const std::string& to);
 
+// The running executable's own path; empty when it cannot be found.
+std::string ProgramPath();
+
 // Resources of the running executable, in the steps the resource stream takes.
 using ResourceId = const void*;
 using ResourceHandle = const void*;

@@ -116,6 +116,12 @@ bool MoveFileOver(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::string ProgramPath() {
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
 ResourceId FindNamedResource(const std::string& name, const std::string& type) {
     return FindRegisteredResource(name, type);
 }

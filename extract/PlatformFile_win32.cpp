@@ -102,6 +102,14 @@ bool MoveFileOver(const std::string& from, const std::string& to) {
 }
 
 // Registered resources come first; everything else is the module's own, through the real calls.
+std::string ProgramPath() {
+    char path[MAX_PATH + 1];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
+    if (length == 0 || length >= sizeof(path))
+        return std::string();
+    return std::string(path, length);
+}
+
 ResourceId FindNamedResource(const std::string& name, const std::string& type) {
     if (const TRegisteredResource* registered = FindRegisteredResource(name, type))
         return registered;

@@ -11,9 +11,13 @@ namespace {
 
 using TKey = std::pair<std::string, std::string>;
 
+// Filled only at run time (never by a static initializer), so a plain static object serves:
+// a function-local one would bring the thread-safe initialisation guard and, with it, the
+// C++ runtime's exception and thread support into setup.exe. std::map keeps addresses stable.
+std::map<TKey, TRegisteredResource> RegisteredTable;
+
 std::map<TKey, TRegisteredResource>& Table() {
-    static std::map<TKey, TRegisteredResource> table;  // std::map keeps addresses stable
-    return table;
+    return RegisteredTable;
 }
 
 }  // namespace

@@ -1,21 +1,12 @@
 #pragma once
-// Path strings and whole-folder-chain operations shared by the installer. Paths are 8-bit
-// strings in the system's ANSI code page. Nothing here keeps state between calls, so any thread
-// may use it.
+// Disk and whole-folder-chain operations shared by the installer, over the path strings of
+// PathNames.h. Paths are 8-bit strings in the system's ANSI code page. Nothing here keeps state
+// between calls, so any thread may use it.
 
 #include <cstdint>
 #include <string>
 
-// Only / and \ separate folders; a colon does not.
-bool IsSlash(char c);
-// Up to and including the last /, : or \ (so C:file splits into C: and file); empty if none.
-std::string FolderOfPath(const std::string& path);
-// What follows the last /, : or \ ; the whole path if it holds none.
-std::string NameOfPath(const std::string& path);
-// The running executable's folder, ending in a separator.
-std::string ExeFolder();
-// ExeFolder followed by the file-name part of `path`.
-std::string PathBesideExe(const std::string& path);
+#include "PathNames.h"
 
 #ifdef _WIN32
 // Free bytes of the drive (or network share) that holds `path`, modulo 2^32; 0 when unknown.

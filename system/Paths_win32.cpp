@@ -40,14 +40,6 @@ bool IsExistingFolder(const std::string& path) {
 
 }  // namespace
 
-std::string ExeFolder() {
-    char path[MAX_PATH + 1];
-    DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
-    if (length == 0 || length >= sizeof(path))
-        return std::string();
-    return FolderOfPath(std::string(path, length));
-}
-
 uint32_t DriveFreeSpace(const std::string& path) {
     size_t doubled = path.find("\\\\");
     if (doubled != std::string::npos && doubled != 0)

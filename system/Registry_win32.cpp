@@ -1,6 +1,5 @@
 #include "Registry_win32.h"
 
-#include "InstallSession.h"
 #include "Paths.h"
 #include "ScopedKey_win32.h"
 
@@ -16,9 +15,9 @@ bool CreateMachineKey(const std::string& name, TScopedKey& key) {
 
 }  // namespace
 
-bool FindPreviousInstall() {
+bool FindPreviousInstall(const std::string& productKey) {
     TScopedKey key;
-    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, ProductKey, 0, KEY_READ, key.Receive()) ==
+    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, productKey.c_str(), 0, KEY_READ, key.Receive()) ==
            ERROR_SUCCESS;
 }
 
@@ -28,33 +27,34 @@ void SetStringValue(HKEY key, const char* name, const std::string& text) {
                    static_cast<DWORD>(text.size() + 1));
 }
 
-bool WriteInstallRecords(const std::string& targetFolder) {
+bool WriteInstallRecords(const TInstallRecords& records) {
     bool written = true;
     {
         TScopedKey key;
-        if (CreateMachineKey(ProductKey, key))
-            SetStringValue(key.Get(), "InstallDir", targetFolder);
+        if (CreateMachineKey(records.ProductKey, key))
+            SetStringValue(key.Get(), "InstallDir", records.TargetFolder);
         else
             written = false;
     }
     {
         // Without a file name the key name would be App Paths itself, and its values would
         // overwrite those of the shared App Paths key; there is then no entry to write.
-        const std::string fileName = NameOfPath(ScreenSaverPath);
+        const std::string fileName = NameOfPath(records.ProgramPath);
         TScopedKey key;
         if (!fileName.empty() &&
             CreateMachineKey(std::string(AppPathsKey) + "\\" + fileName, key)) {
-            SetStringValue(key.Get(), "", ScreenSaverPath);
-            SetStringValue(key.Get(), "Path", InstallFolder);
+            SetStringValue(key.Get(), "", records.ProgramPath);
+            SetStringValue(key.Get(), "Path", records.InstallFolder);
         } else {
             written = false;
         }
     }
     {
         TScopedKey key;
-        if (CreateMachineKey(UninstallKey, key)) {
-            SetStringValue(key.Get(), "DisplayName", "Lunar Tapestry screen saver");
-            SetStringValue(key.Get(), "UninstallString", InstallFolder + "\\" + UninstallerName);
+        if (CreateMachineKey(records.UninstallKey, key)) {
+            SetStringValue(key.Get(), "DisplayName", records.DisplayName);
+            SetStringValue(key.Get(), "UninstallString",
+                           records.InstallFolder + "\\" + records.UninstallerName);
         } else {
             written = false;
         }
@@ -62,9 +62,9 @@ bool WriteInstallRecords(const std::string& targetFolder) {
     return written;
 }
 
-bool WriteShellFolder(const std::string& shortcutSubPath) {
+bool WriteShellFolder(const std::string& productKey, const std::string& shortcutSubPath) {
     TScopedKey key;
-    if (!CreateMachineKey(ProductKey, key))
+    if (!CreateMachineKey(productKey, key))
         return false;
     SetStringValue(key.Get(), "ShellFolder", shortcutSubPath);
     return true;

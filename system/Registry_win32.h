@@ -1,30 +1,39 @@
 #pragma once
-// The setup's records in the system registry, all under HKEY_LOCAL_MACHINE and all string
-// values: the product key (where the product went, and its Start-menu group), the App Paths
-// entry of the screen saver file and the Uninstall entry. Values are written, never read back
-// and never deleted. UI thread.
+// Records in the system registry, all under HKEY_LOCAL_MACHINE and all string values: the
+// product key (where the product went, and its Start-menu group), the App Paths entry of a
+// program file and the Uninstall entry. The caller names the keys and gives every text. Values
+// are written, never read back and never deleted. UI thread.
 
 #include <windows.h>
 
 #include <string>
 
-constexpr char ProductKey[] = "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0";
 constexpr char AppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths";
-constexpr char UninstallKey[] =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lunar tapestry";
-constexpr char UninstallerName[] = "LTRemove.exe";
 
-// True when the product key exists and opens for reading; its values play no part.
-bool FindPreviousInstall();
+// What one installation records; every text is stored as given.
+struct TInstallRecords {
+    std::string ProductKey;     // the product's own key
+    std::string TargetFolder;   // "InstallDir" of the product key: the folder as the user gave it
+    std::string InstallFolder;  // the folder as made: the App Paths "Path", the uninstaller's home
+    std::string ProgramPath;    // full path of the file that gets the App Paths entry
+    std::string UninstallKey;   // the product's entry below the system's Uninstall key
+    std::string DisplayName;    // the Uninstall entry's "DisplayName"
+    std::string UninstallerName;  // file name of the uninstaller in InstallFolder
+};
 
-// Writes the product, App Paths and Uninstall records from `targetFolder` (stored as given) and
-// the install state's InstallFolder and ScreenSaverPath. Each key is handled whatever became of
-// the one before; true when all three were written. Without a screen saver file name there is
-// no App Paths entry to write, which also makes the result false.
-bool WriteInstallRecords(const std::string& targetFolder);
+// True when `productKey` exists and opens for reading; its values play no part.
+bool FindPreviousInstall(const std::string& productKey);
 
-// Records the Start-menu group, relative to the Programs folder, in the product key.
-bool WriteShellFolder(const std::string& shortcutSubPath);
+// Writes the product key's "InstallDir", the App Paths entry named by the program's file name
+// (default value: its path; "Path": InstallFolder) and the Uninstall entry ("DisplayName",
+// "UninstallString": InstallFolder, a backslash and the uninstaller's name). Each key is handled
+// whatever became of the one before; true when all three were written. Without a program file
+// name there is no App Paths entry to write, which also makes the result false.
+bool WriteInstallRecords(const TInstallRecords& records);
+
+// Records the Start-menu group, relative to the Programs folder, as "ShellFolder" of the
+// product key.
+bool WriteShellFolder(const std::string& productKey, const std::string& shortcutSubPath);
 
 // One REG_SZ value; an empty name is the key's default value. The outcome is not examined.
 void SetStringValue(HKEY key, const char* name, const std::string& text);

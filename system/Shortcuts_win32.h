@@ -6,11 +6,6 @@
 
 #include <string>
 
-constexpr char SettingsShortcutName[] = "Lunar Tapestry Settings.Lnk";
-constexpr char SettingsShortcutDescription[] = "Lunar Tapestry Settings";
-constexpr char SettingsShortcutTarget[] = "rundll32.exe";
-constexpr char ScreenSaverInstallerArguments[] = "desk.cpl,InstallScreenSaver ";
-
 // A REG_SZ value's text; empty when the value is missing or of another type (REG_EXPAND_SZ
 // included).
 std::string ReadStringValue(HKEY key, const char* name);

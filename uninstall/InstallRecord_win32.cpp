@@ -4,6 +4,7 @@
 
 #include "Paths.h"
 #include "PayloadFiles.h"
+#include "ProductTexts.h"
 #include "Registry_win32.h"
 #include "ScopedKey_win32.h"
 #include "Shortcuts_win32.h"

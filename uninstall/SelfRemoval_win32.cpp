@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "PayloadFiles.h"
+#include "ProductTexts.h"
 #include "Registry_win32.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "ArchiveReader.h"
 #include "ExtractHost.h"
 #include "ExtractRun.h"
-#include "Paths.h"
+#include "PathNames.h"
 #include "PlatformFile.h"
 
 namespace fs = std::filesystem;

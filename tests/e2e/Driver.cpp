@@ -200,7 +200,7 @@ private:
         for (auto& [name, process] : FProcesses) {
             if (WaitForSingleObject(process.Handle, 0) == WAIT_TIMEOUT) {
                 TerminateProcess(process.Handle, 1);
-                WaitForSingleObject(process.Handle, StepTimeLimitMs);
+                WaitForSingleObject(process.Handle, StepTimeLimitMs());
             }
             CloseHandle(process.Handle);
         }

@@ -8,13 +8,20 @@ void Fail(const std::string& message) {
     throw TStepFailure{message};
 }
 
+DWORD StepTimeLimitMs() {
+    constexpr DWORD BaseLimitMs = 20000;
+    const char* scale = std::getenv("LT_E2E_TIME_SCALE");
+    const long factor = scale ? std::strtol(scale, nullptr, 10) : 1;
+    return factor > 1 && factor <= 100 ? BaseLimitMs * static_cast<DWORD>(factor) : BaseLimitMs;
+}
+
 void Eventually(const std::function<std::string()>& probe) {
     const DWORD start = GetTickCount();
     for (;;) {
         const std::string problem = probe();
         if (problem.empty())
             return;
-        if (GetTickCount() - start > StepTimeLimitMs)
+        if (GetTickCount() - start > StepTimeLimitMs())
             Fail(problem);
         Sleep(PollIntervalMs);
     }

@@ -11,8 +11,9 @@
 #include "Scenario.h"
 
 // How long a step waits for what it expects before it fails; generous, since a loaded machine
-// may be slow, and a passing step waits only as long as it takes.
-constexpr DWORD StepTimeLimitMs = 20000;
+// may be slow, and a passing step waits only as long as it takes. LT_E2E_TIME_SCALE (a whole
+// factor) stretches it where everything runs many times slower: the emulated machine.
+DWORD StepTimeLimitMs();
 constexpr DWORD PollIntervalMs = 20;
 
 [[noreturn]] void Fail(const std::string& message);

@@ -14,6 +14,8 @@
 # prefix the run left (payload sources in BUILD_DIR/e2e/payload); "host-before-" steps are
 # played by host-setup.sh before the program starts.
 # With LT_USE_DISPLAY=1 it shows the desktop on the current DISPLAY instead of an Xvfb.
+# LT_PREFIX_SEED names a prefix made earlier by "wineboot --init" for the same Wine, copied
+# as the template instead of making a new one (where wineboot is slow: the emulated machine).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 wine_tools=$(cd "$here/../../tools/wine" && pwd)
@@ -46,8 +48,12 @@ make_template() {
         (
             source "$wine_tools/wine-env.sh" "$template"
             mkdir -p "$HOME"
-            "$WINELOADER" wineboot --init </dev/null >/dev/null 2>&1
-            "$WINESERVER" -w
+            if [ -n "${LT_PREFIX_SEED:-}" ]; then
+                cp -a "$LT_PREFIX_SEED" "$WINEPREFIX"
+            else
+                "$WINELOADER" wineboot --init </dev/null >/dev/null 2>&1
+                "$WINESERVER" -w
+            fi
             # Windows code sees drive C: and the build tree as D:, never the host's root.
             rm -f "$WINEPREFIX/dosdevices/z:"
             ln -sfn "$build" "$WINEPREFIX/dosdevices/d:"
@@ -168,8 +174,10 @@ fi
 
 tr -d '\r' <"$run/log.txt"
 convert=/usr/bin/convert
-[ -x "$convert" ] || convert=convert
+[ -x "$convert" ] || convert=$(command -v convert) || convert=""
+# Without ImageMagick (the emulated machine has none) the pictures stay BMP for the host.
 for picture in "$run"/*.bmp; do
+    [ -n "$convert" ] || break
     [ -e "$picture" ] || continue
     "$convert" "$picture" "${picture%.bmp}.png" && rm -f "$picture"
 done

@@ -17,7 +17,7 @@
 #include "ExtractHost.h"
 #include "ExtractRun.h"
 #include "FuzzSupport.h"
-#include "Paths.h"
+#include "PathNames.h"
 #include "PlatformFile.h"
 
 namespace fs = std::filesystem;

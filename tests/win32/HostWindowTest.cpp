@@ -6,6 +6,7 @@
 
 #include "HostWindow.h"
 #include "ModuleInstance.h"
+#include "ProductTexts.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ TEST(InstallSession, FlagsAndWorkersStartWithTheirInitialValues) {
     EXPECT_TRUE(CreateShortcuts);
     EXPECT_FALSE(LaunchSettings);
     EXPECT_FALSE(InstallFinished);
-    EXPECT_EQ(OverwriteMode, 0);
+    EXPECT_EQ(OverwriteMode, TOverwriteMode::Ask);
     EXPECT_EQ(FilesWorker, nullptr);
     EXPECT_EQ(ShortcutsWorker, nullptr);
 }

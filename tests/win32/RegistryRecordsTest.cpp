@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "InstallSession.h"
+#include "ProductTexts.h"
 #include "Registry_win32.h"
 
 namespace {
@@ -97,10 +97,19 @@ class RegistryRecords : public ::testing::Test {
 protected:
     void SetUp() override {
         CleanUp();
+        FRecords.ProductKey = ProductKey;
         // As the extraction worker leaves them: the folder it made (one trailing separator
         // removed) and the screen saver's target.
-        InstallFolder = "C:\\Games\\Lunar tapestry";
-        ScreenSaverPath = "C:\\windows\\Lunar Tapestry.scr";
+        FRecords.InstallFolder = "C:\\Games\\Lunar tapestry";
+        FRecords.ProgramPath = "C:\\windows\\Lunar Tapestry.scr";
+        FRecords.UninstallKey = UninstallKey;
+        FRecords.DisplayName = UninstallDisplayName;
+        FRecords.UninstallerName = UninstallerName;
+    }
+    // The records of an install into `targetFolder` (the other fields as set up).
+    const TInstallRecords& Records(const std::string& targetFolder) {
+        FRecords.TargetFolder = targetFolder;
+        return FRecords;
     }
     void TearDown() override { CleanUp(); }
     static void CleanUp() {
@@ -108,21 +117,22 @@ protected:
         DeleteKeyTree(ScreenSaverKey);
         DeleteKeyTree(UninstallKey);
     }
+    TInstallRecords FRecords;
 };
 
 TEST_F(RegistryRecords, PreviousInstallIsTheProductKeyAlone) {
-    EXPECT_FALSE(FindPreviousInstall());
+    EXPECT_FALSE(FindPreviousInstall(ProductKey));
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, ProductKey, 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_TRUE(FindPreviousInstall()) << "an empty product key still counts";
+    EXPECT_TRUE(FindPreviousInstall(ProductKey)) << "an empty product key still counts";
 }
 
 TEST_F(RegistryRecords, InstallRecordsHoldEveryValueAsAString) {
     // Typed with a trailing separator: kept in InstallDir, not in the folder-based values.
-    EXPECT_TRUE(WriteInstallRecords("C:\\Games\\Lunar tapestry\\"));
+    EXPECT_TRUE(WriteInstallRecords(Records("C:\\Games\\Lunar tapestry\\")));
 
     EXPECT_TRUE(HasString(ProductKey, "InstallDir", "C:\\Games\\Lunar tapestry\\"));
     EXPECT_TRUE(HasString(ScreenSaverKey, "", "C:\\windows\\Lunar Tapestry.scr"));
@@ -130,7 +140,7 @@ TEST_F(RegistryRecords, InstallRecordsHoldEveryValueAsAString) {
     EXPECT_TRUE(HasString(UninstallKey, "DisplayName", "Lunar Tapestry screen saver"));
     EXPECT_TRUE(
         HasString(UninstallKey, "UninstallString", "C:\\Games\\Lunar tapestry\\LTRemove.exe"));
-    EXPECT_TRUE(FindPreviousInstall());
+    EXPECT_TRUE(FindPreviousInstall(ProductKey));
 }
 
 TEST_F(RegistryRecords, AKeyThatCannotBeOpenedLeavesTheOthersWritten) {
@@ -147,7 +157,7 @@ TEST_F(RegistryRecords, AKeyThatCannotBeOpenedLeavesTheOthersWritten) {
         CleanUp();
         CreateWriteProtectedKey(c.Key);
 
-        EXPECT_FALSE(WriteInstallRecords("D:\\Lunar tapestry"));
+        EXPECT_FALSE(WriteInstallRecords(Records("D:\\Lunar tapestry")));
 
         const bool productWritten = c.Key != ProductKey;
         const bool appPathWritten = c.Key != ScreenSaverKey;
@@ -166,10 +176,10 @@ TEST_F(RegistryRecords, AKeyThatCannotBeOpenedLeavesTheOthersWritten) {
 
 TEST_F(RegistryRecords, WithoutAScreenSaverFileTheSharedAppPathsKeyIsLeftAlone) {
     // The screen saver entry was skipped: no file name to make an App Paths entry of.
-    ScreenSaverPath.clear();
+    FRecords.ProgramPath.clear();
     const auto defaultBefore = ReadValue(AppPathsKey, "");
 
-    EXPECT_FALSE(WriteInstallRecords("C:\\Games\\Lunar tapestry"));
+    EXPECT_FALSE(WriteInstallRecords(Records("C:\\Games\\Lunar tapestry")));
 
     EXPECT_FALSE(ReadValue(AppPathsKey, "Path").has_value());
     const auto defaultAfter = ReadValue(AppPathsKey, "");
@@ -180,11 +190,11 @@ TEST_F(RegistryRecords, WithoutAScreenSaverFileTheSharedAppPathsKeyIsLeftAlone) 
 }
 
 TEST_F(RegistryRecords, ASecondInstallWritesOverTheFirstAndKeepsTheGroup) {
-    ASSERT_TRUE(WriteInstallRecords("C:\\First"));
-    ASSERT_TRUE(WriteShellFolder("Lunar tapestry"));
+    ASSERT_TRUE(WriteInstallRecords(Records("C:\\First")));
+    ASSERT_TRUE(WriteShellFolder(ProductKey, "Lunar tapestry"));
 
-    InstallFolder = "C:\\Second";
-    EXPECT_TRUE(WriteInstallRecords("C:\\Second\\"));
+    FRecords.InstallFolder = "C:\\Second";
+    EXPECT_TRUE(WriteInstallRecords(Records("C:\\Second\\")));
 
     EXPECT_TRUE(HasString(ProductKey, "InstallDir", "C:\\Second\\"));
     EXPECT_TRUE(HasString(ScreenSaverKey, "Path", "C:\\Second"));
@@ -194,12 +204,12 @@ TEST_F(RegistryRecords, ASecondInstallWritesOverTheFirstAndKeepsTheGroup) {
 }
 
 TEST_F(RegistryRecords, ShellFolderGoesIntoTheProductKey) {
-    EXPECT_TRUE(WriteShellFolder("Games\\Lunar tapestry"));
+    EXPECT_TRUE(WriteShellFolder(ProductKey, "Games\\Lunar tapestry"));
     EXPECT_TRUE(HasString(ProductKey, "ShellFolder", "Games\\Lunar tapestry"));
 
     CleanUp();
     CreateWriteProtectedKey(ProductKey);
-    EXPECT_FALSE(WriteShellFolder("Lunar tapestry"));
+    EXPECT_FALSE(WriteShellFolder(ProductKey, "Lunar tapestry"));
     EXPECT_FALSE(ReadValue(ProductKey, "ShellFolder").has_value());
 }
 

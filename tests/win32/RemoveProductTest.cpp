@@ -9,6 +9,7 @@
 
 #include "InstallRecord_win32.h"
 #include "PayloadFiles.h"
+#include "ProductTexts.h"
 #include "Registry_win32.h"
 #include "RemoveProduct_win32.h"
 #include "Shortcuts_win32.h"

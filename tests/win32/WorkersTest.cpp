@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "ArchiveReader.h"
+#include "ExtractionWorker.h"
 #include "InstallSession.h"
 #include "Messages.h"
 #include "PayloadInfo.h"
-#include "ProcessFilesThread_win32.h"
-#include "ShortcutsThread_win32.h"
-#include "Shortcuts_win32.h"
+#include "ShortcutsWorker.h"
 #include "support/ShellLinkReader.h"
 #include "support/TestFiles.h"
 
@@ -109,11 +108,18 @@ TEST(ExtractionWorkerTest, AFolderUnderAFileStartsNoThread) {
     TMessageSink sink;
     {
         TProcessFilesThread worker(sink.Window(), folder.File("taken") + "\\Lunar tapestry");
-        EXPECT_EQ(worker.FolderFailed, 1u);
+        EXPECT_TRUE(worker.FolderFailed);
     }  // destruction returns at once: there is no thread to wait for
     sink.PumpFor(200);
     EXPECT_FALSE(sink.Has(WM_EXTRACT_DONE));
     EXPECT_FALSE(sink.Has(WM_EXTRACT_PROGRESS));
+}
+
+// The progress total comes from the payload's own headers, as the archive tool lists them; the
+// build read the same sum from the archive it packed.
+TEST(ExtractionWorkerTest, TheProgressTotalIsThePayloadsOwnSum) {
+    EXPECT_GT(PayloadUnpackedSize(), 0);
+    EXPECT_EQ(PayloadUnpackedSize(), TotalUnpackedSize);
 }
 
 // Progress is counted per entry: two entries of the same size follow each other, not overlap.
@@ -156,9 +162,9 @@ TEST(ExtractionWorkerTest, TargetsKeepOnlyTheFileNameAndOneSeparator) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder + " + " + c.entry);
         TProcessFilesThread worker(sink.Window(), c.folder);
-        ASSERT_EQ(worker.FolderFailed, 1u);
+        ASSERT_TRUE(worker.FolderFailed);
         std::string target;
-        worker.ResolveTarget(c.entry, target);
+        worker.OnGetTargetPath(c.entry, target);
         EXPECT_EQ(target, c.expect);
     }
 }
@@ -167,7 +173,7 @@ TEST(ExtractionWorkerTest, TargetsKeepOnlyTheFileNameAndOneSeparator) {
 // of the current drive.
 TEST(ExtractionWorkerTest, AnEmptyDestinationWritesNothingButTheScreenSaver) {
     TMessageSink sink;
-    OverwriteMode = 1;
+    OverwriteMode = TOverwriteMode::OverwriteAll;
     {
         TProcessFilesThread worker(sink.Window(), "");
         ASSERT_TRUE(sink.PumpUntil(WM_EXTRACT_DONE));
@@ -177,17 +183,17 @@ TEST(ExtractionWorkerTest, AnEmptyDestinationWritesNothingButTheScreenSaver) {
     EXPECT_FALSE(FileExists("\\LTRemove.exe"));
     EXPECT_TRUE(FileExists(ScreenSaverPath));
     DeleteFileA(ScreenSaverPath.c_str());
-    OverwriteMode = 0;
+    OverwriteMode = TOverwriteMode::Ask;
 }
 
 TEST(ExtractionWorkerTest, InstallsThePayload) {
     TTempFolder folder;
     TMessageSink sink;
-    OverwriteMode = 0;
+    OverwriteMode = TOverwriteMode::Ask;
     const std::string destination = folder.File("Tarvik\\Lunar tapestry\\");
     {
         TProcessFilesThread worker(sink.Window(), destination);
-        ASSERT_EQ(worker.FolderFailed, 0u);
+        ASSERT_FALSE(worker.FolderFailed);
         ASSERT_TRUE(sink.PumpUntil(WM_EXTRACT_DONE));
     }
     EXPECT_EQ(InstallFolder, folder.File("Tarvik\\Lunar tapestry"));
@@ -208,7 +214,7 @@ TEST(ExtractionWorkerTest, InstallsThePayload) {
     EXPECT_FALSE(FileExists(folder.File("Tarvik\\Lunar tapestry\\Lunar Tapestry.scr")));
 
     // A second run finds everything the same: the first answer decides (here: keep all).
-    OverwriteMode = 2;
+    OverwriteMode = TOverwriteMode::SkipAll;
     TMessageSink again;
     {
         TProcessFilesThread worker(again.Window(), destination);
@@ -217,17 +223,16 @@ TEST(ExtractionWorkerTest, InstallsThePayload) {
     EXPECT_EQ(again.Values(WM_EXTRACT_DONE), std::vector<LPARAM>{11});
     EXPECT_EQ(ScreenSaverPath, "");  // declined: no screen saver path
     DeleteFileA((std::string(windowsFolder) + "\\Lunar Tapestry.scr").c_str());
-    OverwriteMode = 0;
+    OverwriteMode = TOverwriteMode::Ask;
 }
 
 TEST(ShortcutWorkerTest, WritesTheSettingsShortcutInTheGroupFolder) {
     TTempFolder folder;
     TMessageSink sink;
-    ScreenSaverPath = "C:\\windows\\Lunar Tapestry.scr";
     const std::string group = folder.File("Lunar tapestry");
     {
-        TProcessShortsThread worker(sink.Window(), group + "\\");
-        EXPECT_EQ(worker.FolderFailed, 0u);
+        TProcessShortsThread worker(sink.Window(), group + "\\", "C:\\windows\\Lunar Tapestry.scr");
+        EXPECT_FALSE(worker.FolderFailed);
         ASSERT_TRUE(sink.PumpUntil(WM_SHORTCUTS_DONE));
     }
     EXPECT_EQ(sink.Values(WM_SHORTCUTS_DONE), std::vector<LPARAM>{0});
@@ -237,7 +242,6 @@ TEST(ShortcutWorkerTest, WritesTheSettingsShortcutInTheGroupFolder) {
     EXPECT_EQ(link.Arguments, "desk.cpl,InstallScreenSaver C:\\windows\\Lunar Tapestry.scr");
     EXPECT_EQ(link.Description, "Lunar Tapestry Settings");
     EXPECT_EQ(link.IconLocation, "C:\\windows\\Lunar Tapestry.scr");
-    ScreenSaverPath.clear();
 }
 
 TEST(ShortcutWorkerTest, AGroupFolderUnderAFileReportsAtOnce) {
@@ -245,8 +249,8 @@ TEST(ShortcutWorkerTest, AGroupFolderUnderAFileReportsAtOnce) {
     ASSERT_TRUE(WriteWholeFile(folder.File("file"), {1}));
     TMessageSink sink;
     ShortcutFolder = "before";
-    TProcessShortsThread worker(sink.Window(), folder.File("file\\group"));
-    EXPECT_EQ(worker.FolderFailed, 1u);
+    TProcessShortsThread worker(sink.Window(), folder.File("file\\group"), "C:\\x.scr");
+    EXPECT_TRUE(worker.FolderFailed);
     // Sent within the construction, on this thread: already handled.
     EXPECT_EQ(sink.Values(WM_SHORTCUTS_DONE), std::vector<LPARAM>{1});
     EXPECT_EQ(ShortcutFolder, "before");

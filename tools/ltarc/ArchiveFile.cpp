@@ -20,6 +20,7 @@ bool TArchiveFile::Open(const std::string& path, std::string& error) {
         FStream.Close();
         return false;
     }
+    FReader = std::make_unique<TReadAheadStream>(FStream);
     return true;
 }
 

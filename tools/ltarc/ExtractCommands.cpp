@@ -12,7 +12,7 @@
 #include "ArchiveReader.h"
 #include "Commands.h"
 #include "ExtractRun.h"
-#include "Paths.h"
+#include "PathNames.h"
 
 #ifdef _WIN32
 #include <io.h>

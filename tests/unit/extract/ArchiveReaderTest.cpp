@@ -58,6 +58,31 @@ TEST(ChecksumTest, KnownVectors) {
     EXPECT_EQ(UpdateCrc32(0x1234, "abc", -1), 0x1234u);
 }
 
+TEST(ChecksumTest, WholeWordsAtATimeGiveWhatTheTableGivesByteByByte) {
+    // Every length up to 300 (eight bytes at a time, 64 with the processor's carry-less
+    // multiplication, and the tails of both) at every offset within 16 bytes, from a register
+    // that has already run.
+    uint8_t bytes[320];
+    for (int32_t i = 0; i < 320; i++)
+        bytes[i] = static_cast<uint8_t>(i * 37 + 11 + (i >> 5));
+    for (int32_t offset = 0; offset < 16; offset++) {
+        for (int32_t count = 0; count <= 300; count++) {
+            SCOPED_TRACE(::testing::Message() << "offset " << offset << ", count " << count);
+            uint32_t expected = 0x5A5A1234;
+            for (int32_t i = 0; i < count; i++)
+                expected = CrcTable[(expected ^ bytes[offset + i]) & 0xFF] ^ (expected >> 8);
+            ASSERT_EQ(UpdateCrc32(0x5A5A1234, bytes + offset, count), expected);
+        }
+    }
+    std::vector<uint8_t> large(1 << 20);
+    for (size_t i = 0; i < large.size(); i++)
+        large[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+    uint32_t expected = 0xFFFFFFFF;
+    for (uint8_t byte : large)
+        expected = CrcTable[(expected ^ byte) & 0xFF] ^ (expected >> 8);
+    EXPECT_EQ(UpdateCrc32(0xFFFFFFFF, large.data(), static_cast<int32_t>(large.size())), expected);
+}
+
 struct MarkerCase {
     const char* what;
     Bytes prefix;  // what stands before the archive proper

@@ -8,7 +8,7 @@
 
 #include "ArchiveReader.h"
 #include "ExtractRun.h"
-#include "Paths.h"
+#include "PathNames.h"
 #include "support/ArchiveBuilder.h"
 #include "support/ExtractionRun.h"
 #include "support/MemoryStream.h"

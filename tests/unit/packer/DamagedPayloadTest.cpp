@@ -19,7 +19,7 @@
 #include "ArchiveReader.h"
 #include "ExtractResult.h"
 #include "PackerTestData.h"
-#include "Paths.h"
+#include "PathNames.h"
 #include "PlatformFile.h"
 #include "support/ExtractionRun.h"
 #include "support/MemoryStream.h"

@@ -81,10 +81,10 @@ protected:
 };
 
 TEST_F(ShellLinkTest, WritesTheSettingsShortcut) {
-    const std::string link = FFolder.File(SettingsShortcutName);
+    const std::string link = FFolder.File("Lunar Tapestry Settings.Lnk");
     const std::string saver = "C:\\windows\\Lunar Tapestry.scr";
-    ASSERT_TRUE(SUCCEEDED(CreateShellLink(SettingsShortcutTarget, link, SettingsShortcutDescription,
-                                          ScreenSaverInstallerArguments + saver, saver)));
+    ASSERT_TRUE(SUCCEEDED(CreateShellLink("rundll32.exe", link, "Lunar Tapestry Settings",
+                                          "desk.cpl,InstallScreenSaver " + saver, saver)));
     TShellLinkFields fields = ReadShellLink(ReadWholeFile(link));
     ASSERT_TRUE(fields.Valid);
     EXPECT_EQ(fields.Description, "Lunar Tapestry Settings");

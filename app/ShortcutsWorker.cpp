@@ -1,10 +1,11 @@
-#include "ShortcutsThread_win32.h"
+#include "ShortcutsWorker.h"
 
 #include <objbase.h>
 
 #include "InstallSession.h"
 #include "Messages.h"
 #include "Paths.h"
+#include "ProductTexts.h"
 #include "Registry_win32.h"
 #include "Shortcuts_win32.h"
 
@@ -26,39 +27,31 @@ private:
 
 }  // namespace
 
-TProcessShortsThread::TProcessShortsThread(HWND ownerWindow, const std::string& groupFolder)
-    : OwnerWindow(ownerWindow) {
+TProcessShortsThread::TProcessShortsThread(HWND ownerWindow,
+                                           const std::string& groupFolder,
+                                           const std::string& screenSaverPath)
+    : TWorkerThread(ownerWindow), FScreenSaverPath(screenSaverPath) {
     std::string folder = groupFolder;
     std::string existingPart;
     if (!MakeFolderChain(folder, existingPart)) {
-        SendMessageA(OwnerWindow, WM_SHORTCUTS_DONE, 0, 1);
-        FolderFailed = 1;
+        FolderFailed = true;
+        Report(WM_SHORTCUTS_DONE, 1);
         return;
     }
     ShortcutFolder = folder;
     const size_t programsLength = GetProgramsFolder().size() + 1;
     ShortcutSubPath = folder.size() > programsLength ? folder.substr(programsLength, 260) : "";
-    WriteShellFolder(ShortcutSubPath);
-    ThreadHandle = CreateThread(nullptr, 0, ThreadProc, this, 0, &ThreadId);
-}
-
-TProcessShortsThread::~TProcessShortsThread() {
-    if (ThreadHandle) {
-        WaitForSingleObject(ThreadHandle, INFINITE);
-        CloseHandle(ThreadHandle);
-    }
-}
-
-DWORD WINAPI TProcessShortsThread::ThreadProc(LPVOID worker) {
-    static_cast<TProcessShortsThread*>(worker)->Execute();
-    return 0;
+    WriteShellFolder(ProductKey, ShortcutSubPath);
+    FLinkPath = folder + "\\" + SettingsShortcutName;
+    // Without a thread the page would wait for WM_SHORTCUTS_DONE for ever: report at once.
+    if (!Start())
+        Report(WM_SHORTCUTS_DONE, 1);
 }
 
 void TProcessShortsThread::Execute() {
     TComApartment com;
-    CreateShellLink(SettingsShortcutTarget, ShortcutFolder + "\\" + SettingsShortcutName,
-                    SettingsShortcutDescription, ScreenSaverInstallerArguments + ScreenSaverPath,
-                    ScreenSaverPath);
+    CreateShellLink(ScreenSaverInstallerProgram, FLinkPath, SettingsShortcutDescription,
+                    ScreenSaverInstallerArguments + FScreenSaverPath, FScreenSaverPath);
     // "Finished", not "written": the page ends the install the same way either way.
-    SendMessageA(OwnerWindow, WM_SHORTCUTS_DONE, 0, 0);
+    Report(WM_SHORTCUTS_DONE, 0);
 }

@@ -1,4 +1,6 @@
-#include "Paths.h"
+#include "PathNames.h"
+
+#include "PlatformFile.h"
 
 namespace {
 
@@ -29,6 +31,10 @@ std::string FolderOfPath(const std::string& path) {
 std::string NameOfPath(const std::string& path) {
     size_t at = LastNameSeparator(path);
     return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string ExeFolder() {
+    return FolderOfPath(Platform::ProgramPath());
 }
 
 std::string PathBesideExe(const std::string& path) {

@@ -1,0 +1,146 @@
+#include "ExtractionWorker.h"
+
+#include <memory>
+#include <new>
+
+#include "ArchiveReader.h"
+#include "ExtractRun.h"
+#include "InstallSession.h"
+#include "Messages.h"
+#include "Paths.h"
+#include "ProductTexts.h"
+#include "Streams.h"
+#include "TargetPolicy.h"
+
+namespace {
+
+// The Windows folder, when its drive reports free space; empty otherwise.
+std::string UsableWindowsFolder() {
+    char buffer[MAX_PATH + 1];
+    if (GetWindowsDirectoryA(buffer, sizeof(buffer)) == 0)
+        return std::string();
+    std::string folder(buffer);
+    return DriveFreeSpace(folder) != 0 ? folder : std::string();
+}
+
+// The installer's time stamp as the file system keeps times: local 1 October 1997 01:00:00,
+// in UTC.
+uint64_t StampTime() {
+    FILETIME local, stamp;
+    DosDateTimeToFileTime(InstallTimeStamp.DosDate, InstallTimeStamp.DosTime, &local);
+    LocalFileTimeToFileTime(&local, &stamp);
+    return (static_cast<uint64_t>(stamp.dwHighDateTime) << 32) | stamp.dwLowDateTime;
+}
+
+// What lies at `target`: a file that opens for reading, and how its last write compares with
+// the time stamp. A file whose time cannot be read counts as older.
+TExistingFile ProbeTarget(void*, const std::string& target) {
+    HANDLE file = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return TExistingFile::None;
+    FILETIME created, accessed, written;
+    const bool known = GetFileTime(file, &created, &accessed, &written) != FALSE;
+    CloseHandle(file);
+    if (!known)
+        return TExistingFile::Older;
+    const uint64_t writeTime =
+        (static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    return CompareWithStamp(writeTime, StampTime());
+}
+
+// "The same or newer file exists...", owned by the progress page, captioned with the entry's
+// file name. Asked on the extraction thread, which waits for the answer.
+bool AskOverwrite(void* ownerWindow, const std::string& entryName) {
+    const std::string caption = OverwriteCaptionPrefix + NameOfPath(entryName);
+    return MessageBoxA(static_cast<HWND>(ownerWindow), OverwriteQuestion, caption.c_str(),
+                       MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+}  // namespace
+
+int32_t PercentOf(int32_t value, int32_t total) {
+    if (value > 10000) {
+        value /= 100;
+        total /= 100;
+    }
+    if (total == 0)
+        return 0;
+    if (value > total)
+        return 100;
+    return value * 100 / total;
+}
+
+int32_t PayloadUnpackedSize() {
+    TMyResourceStream archive;
+    if (!archive.Open("#101"))
+        return 0;
+    TArchiveReader reader(archive, nullptr);
+    int64_t total = 0;
+    if (reader.Open()) {
+        while (reader.NextEntry())
+            total += reader.FileHeader.UnpackedSize;
+    }
+    archive.Close();
+    return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
+}
+
+TProcessFilesThread::TProcessFilesThread(HWND ownerWindow, const std::string& folder)
+    : TWorkerThread(ownerWindow), FTotal(PayloadUnpackedSize()), FFolder(folder) {
+    std::string path = folder;
+    std::string existingPart;
+    if (!MakeFolderChain(path, existingPart)) {
+        FolderFailed = true;
+        return;
+    }
+    InstallFolder = path;
+    // Without a thread the page would wait for WM_EXTRACT_DONE for ever.
+    if (!Start())
+        Report(WM_EXTRACT_DONE, ResultNoMemory);
+}
+
+void TProcessFilesThread::Execute() {
+    TExtractResult result;
+    {
+        // The run and its 1 MB window live only while the thread extracts.
+        std::unique_ptr<TExtractRun> run(new (std::nothrow) TExtractRun(*this));
+        result = run ? run->ExtractArchive() : ResultNoMemory;
+    }
+    Report(WM_EXTRACT_DONE, result);
+}
+
+void TProcessFilesThread::OnGetTargetPath(const std::string& entryName, std::string& target) {
+    TTargetRequest request;
+    request.EntryName = entryName;
+    request.Folder = FFolder;
+    if (IsScreenSaverEntry(entryName))
+        request.WindowsFolder = UsableWindowsFolder();
+    request.Probe = ProbeTarget;
+    request.Ask = AskOverwrite;
+    request.Context = OwnerWindow();
+    target = ChooseTarget(request, OverwriteMode);
+    if (IsScreenSaverEntry(entryName))
+        SetScreenSaverPath(target);
+}
+
+void TProcessFilesThread::OnEntryStarted(const std::string&, const TArcFileHeader& header) {
+    FEntrySize = header.UnpackedSize;
+}
+
+// The end of an entry moves the bar to it, so the bar reaches 100 with the last entry even
+// though the decoder reports only every 4 KB.
+void TProcessFilesThread::OnEntryFinished(const std::string&, TExtractResult) {
+    if (FEntrySize <= 0)
+        return;
+    FDoneBefore += FEntrySize;
+    FEntrySize = 0;
+    SendPercent(0);
+}
+
+void TProcessFilesThread::OnProgress(int32_t done, int32_t) {
+    SendPercent(done);
+}
+
+void TProcessFilesThread::SendPercent(int32_t doneInEntry) {
+    Report(WM_EXTRACT_PROGRESS, PercentOf(FDoneBefore + doneInEntry, FTotal));
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The extraction worker of the progress page, and the host of its extraction run. Its
+// construction (UI thread) creates the destination folder chain and starts a thread that
+// extracts the payload with the installer's target policy (TargetPolicy.h): the screen saver
+// into the Windows folder, everything else into the destination folder, and a question before
+// a same-or-newer file is replaced. The thread reports to the owner window with
+// WM_EXTRACT_PROGRESS and, once, WM_EXTRACT_DONE, both sent (so it waits until each is
+// handled). Destruction (UI thread) waits for the thread.
+//
+// Install state: construction writes InstallFolder; the thread writes OverwriteMode and the
+// screen saver's path (SetScreenSaverPath), all before it sends WM_EXTRACT_DONE.
+
+#include <cstdint>
+#include <string>
+
+#include "ExtractHost.h"
+#include "WorkerThread.h"
+
+class TProcessFilesThread final : public TWorkerThread, public TExtractHost {
+public:
+    TProcessFilesThread(HWND ownerWindow, const std::string& folder);
+    ~TProcessFilesThread() override { Join(); }
+
+    // True when the destination folder chain could not be created; no thread runs then.
+    bool FolderFailed = false;
+
+    // As the host of the run: the target policy and the progress rule.
+    void OnGetTargetPath(const std::string& entryName, std::string& target) override;
+    void OnEntryStarted(const std::string& entryName, const TArcFileHeader& header) override;
+    void OnEntryFinished(const std::string& entryName, TExtractResult result) override;
+    void OnProgress(int32_t done, int32_t total) override;
+
+private:
+    void Execute() override;
+    // WM_EXTRACT_PROGRESS with the percentage of the payload done: the entries finished
+    // before, and `doneInEntry` bytes of the current one.
+    void SendPercent(int32_t doneInEntry);
+
+    int32_t FTotal = 0;       // unpacked size of the whole payload
+    int32_t FEntrySize = 0;   // unpacked size of the entry being produced
+    int32_t FDoneBefore = 0;  // sum of the entries finished before it
+    std::string FFolder;
+};
+
+// value * 100 / total in 32-bit integers, both divided by 100 first when value is large;
+// 0 for a zero total, 100 when value exceeds total.
+int32_t PercentOf(int32_t value, int32_t total);
+
+// The sum of the unpacked sizes of the payload's entries (resource "#101" of type "ARC"), read
+// from its own file headers as the archive tool lists them; 0 when there is no payload.
+int32_t PayloadUnpackedSize();

@@ -1,0 +1,68 @@
+#pragma once
+// The product's texts and names as the setup program (and the uninstaller) uses them: captions,
+// messages, registry keys, file names, the launch command and the folder suffixes. Each has its one
+// definition here; the code that shows or writes it names it. (The dialog templates carry their own
+// texts in resources/Setup.rc, where the resource compiler reads them.)
+
+// Window class of the host window, by which a second setup finds the first one.
+constexpr char HostWindowClass[] = "Lunar Tapestry Setup";
+
+// Captions.
+constexpr char WizardCaption[] = "Lunar Tapestry installation";
+constexpr char SetupCaption[] = "Lunar Tapestry Setup";  // the wizard's questions and warnings
+constexpr char ErrorCaption[] = "Lunar Tapestry Setup Error";
+constexpr char PreviousInstallCaption[] = "Lunar tapestry";
+// The overwrite question's caption is this prefix followed by the entry's file name.
+constexpr char OverwriteCaptionPrefix[] = "creating: ";
+
+// Messages.
+constexpr char PreviousInstallWarning[] =
+    "Warning: Lunar Tapestry is already installed to this computer. "
+    "It is strongly recommended to uninstall previous version"
+    " before you continue. Are you sure you want to continue?";
+constexpr char ExitQuestion[] = "Are you sure you want to exit?";
+constexpr char DamagedPackage[] =
+    "The installation package is damaged. Please obtain a new copy of the setup program.";
+constexpr char RootFolderRefused[] =
+    "Installation to the root folder is not a good idea. Please select another path.";
+constexpr char EmptyFolderRefused[] =
+    "Please type the folder to install Lunar Tapestry into, or select it with the Browse button.";
+constexpr char NotOnFixedDisk[] =
+    "Warning: Folder path is not on local fixed disk. Setup may fail. Do you wish to continue?";
+constexpr char FolderBrowseTitle[] = "Select folder for Lunar Tapestry files";
+constexpr char GroupBrowseTitle[] = "Select Program Group for Lunar Tapestry";
+constexpr char FolderFailedText[] =
+    "Can't create specified folder. Please check your choice and try again.";
+constexpr char FilesFailedText[] =
+    "Warning: Error(s) encountered while creating files. Some of Lunar Tapestry elements will "
+    "not work properly.";
+constexpr char OverwriteQuestion[] =
+    "The same or newer file exists. Do you wish to overwrite it and following files?";
+constexpr char ShortcutsStatus[] = "Shortcuts...";
+constexpr char FinishedStatus[] = "Finished.";
+constexpr char FinishButtonText[] = "Close";
+
+// Folders: the proposals before the user chooses, and what a browsed folder gets appended.
+constexpr char InitialTargetFolder[] = "C:\\Program Files\\Tarvik";
+constexpr char InitialGroupFolder[] = "Programs";
+constexpr char ProposedGroup[] = "Lunar tapestry";
+constexpr char ProductFolderSuffix[] = "\\Lunar tapestry";
+
+// Registry records under HKEY_LOCAL_MACHINE (written by setup, removed by the uninstaller).
+constexpr char ProductKey[] = "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0";
+constexpr char UninstallKey[] =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lunar tapestry";
+constexpr char UninstallDisplayName[] = "Lunar Tapestry screen saver";
+
+// Files.
+constexpr char UninstallerName[] = "LTRemove.exe";
+// A payload entry whose name holds this goes to the Windows folder as the screen saver.
+constexpr char ScreenSaverExtension[] = ".scr";
+
+// The hand-over of the screen saver to the Display control panel's installer: the program and
+// its arguments, which the screen saver's path follows unquoted. The settings shortcut carries
+// the same command.
+constexpr char ScreenSaverInstallerProgram[] = "rundll32.exe";
+constexpr char ScreenSaverInstallerArguments[] = "desk.cpl,InstallScreenSaver ";
+constexpr char SettingsShortcutName[] = "Lunar Tapestry Settings.Lnk";
+constexpr char SettingsShortcutDescription[] = "Lunar Tapestry Settings";

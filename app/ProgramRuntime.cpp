@@ -1,0 +1,92 @@
+// What setup.exe takes from the C++ runtime in place of the library's own: allocation and the
+// library's error exits. The program throws and catches nothing. The library's versions report
+// a failure by throwing, and a static link of them brings the whole exception machinery along
+// (the unwinder, exception classes and their strings, the verbose terminate handler with its
+// name demangler and printf): most of the program's size for code that never runs. Here a
+// failure ends the process at once, as an exception that nothing catches would.
+//
+// Each library error exit the program's code can reach is defined here; were one missing, the
+// linker would bring in the library's file of them as well and report the names twice, so a
+// change that reaches a new one shows at once.
+
+#include <bits/functexcept.h>  // the library's declarations of its error exits
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+[[noreturn]] void EndProgram() {
+    std::abort();
+}
+
+void* Allocate(std::size_t size) {
+    return std::malloc(size != 0 ? size : 1);  // a distinct pointer even for no bytes
+}
+
+void* AllocateOrEnd(std::size_t size) {
+    void* block = Allocate(size);
+    if (!block)
+        EndProgram();
+    return block;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return AllocateOrEnd(size);
+}
+void* operator new[](std::size_t size) {
+    return AllocateOrEnd(size);
+}
+// The forms that report a failure by a null pointer, which the decoder's buffers use.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+
+// The library's error exits (bits/functexcept.h): a string or container asked to grow past
+// its limit, an index out of range, an allocation that failed.
+namespace std {
+void __throw_bad_alloc() {
+    EndProgram();
+}
+void __throw_bad_array_new_length() {
+    EndProgram();
+}
+void __throw_length_error(const char*) {
+    EndProgram();
+}
+void __throw_logic_error(const char*) {
+    EndProgram();
+}
+void __throw_out_of_range(const char*) {
+    EndProgram();
+}
+void __throw_out_of_range_fmt(const char*, ...) {
+    EndProgram();
+}
+void __throw_invalid_argument(const char*) {
+    EndProgram();
+}
+}  // namespace std

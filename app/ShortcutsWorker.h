@@ -1,0 +1,29 @@
+#pragma once
+// The shortcut worker of the progress page. Its construction (UI thread) creates the Start-menu
+// group folder, records it (ShortcutFolder, ShortcutSubPath and the product key's
+// "ShellFolder") and starts its thread, which writes the settings shortcut there with COM
+// initialized on that thread only, and then sends WM_SHORTCUTS_DONE (lParam 0) to the owner.
+// When the group folder cannot be made, construction sends WM_SHORTCUTS_DONE with lParam 1
+// itself and no thread runs. Destruction (UI thread) waits for the thread.
+
+#include <string>
+
+#include "WorkerThread.h"
+
+class TProcessShortsThread final : public TWorkerThread {
+public:
+    // `screenSaverPath` is the installed screen saver the shortcut hands to the installer.
+    TProcessShortsThread(HWND ownerWindow,
+                         const std::string& groupFolder,
+                         const std::string& screenSaverPath);
+    ~TProcessShortsThread() { Join(); }
+
+    // True when the group folder chain could not be created; no thread runs then.
+    bool FolderFailed = false;
+
+private:
+    void Execute() override;
+
+    std::string FLinkPath;
+    std::string FScreenSaverPath;
+};

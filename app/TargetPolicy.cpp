@@ -1,0 +1,32 @@
+#include "TargetPolicy.h"
+
+#include "Paths.h"
+#include "ProductTexts.h"
+
+bool IsScreenSaverEntry(const std::string& entryName) {
+    return entryName.find(ScreenSaverExtension) != std::string::npos;
+}
+
+TExistingFile CompareWithStamp(uint64_t writeTime, uint64_t stampTime) {
+    return writeTime >= stampTime ? TExistingFile::SameOrNewer : TExistingFile::Older;
+}
+
+std::string ChooseTarget(const TTargetRequest& request, TOverwriteMode& mode) {
+    std::string folder = request.Folder;
+    if (IsScreenSaverEntry(request.EntryName) && !request.WindowsFolder.empty())
+        folder = request.WindowsFolder;
+    // No folder at all would put the file at the root of the current drive.
+    if (folder.empty())
+        return std::string();
+    if (!IsSlash(folder.back()))
+        folder += '\\';
+    const std::string target = folder + NameOfPath(request.EntryName);
+
+    if (request.Probe(request.Context, target) != TExistingFile::SameOrNewer)
+        return target;
+    if (mode == TOverwriteMode::Ask) {
+        mode = request.Ask(request.Context, request.EntryName) ? TOverwriteMode::OverwriteAll
+                                                               : TOverwriteMode::SkipAll;
+    }
+    return mode == TOverwriteMode::OverwriteAll ? target : std::string();
+}

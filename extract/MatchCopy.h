@@ -1,0 +1,106 @@
+#pragma once
+// Copying a match inside the 1 MB ring window: in units of 16, 8 or 4 bytes wherever that
+// gives exactly what the format's byte-by-byte copy with masked indexes gives.
+
+#include <cstdint>
+#include <cstring>
+
+#include "Rar20Definitions.h"
+
+namespace MatchCopyDetail {
+
+template <typename TUnit>
+void MoveUnit(uint8_t* to, const uint8_t* from) {
+    TUnit unit;
+    std::memcpy(&unit, from, sizeof unit);
+    std::memcpy(to, &unit, sizeof unit);
+}
+
+using TUnit16 = uint64_t[2];
+
+// Copies `count` bytes (at least 1) between ranges that do not overlap. Short counts move a
+// unit at each end, read before either is written; the two may overlap each other.
+inline void CopyApart(uint8_t* to, const uint8_t* from, uint32_t count) {
+    if (count >= 16) {
+        uint32_t i = 0;
+        for (; i + 16 <= count; i += 16)
+            MoveUnit<TUnit16>(to + i, from + i);
+        if (i < count)
+            MoveUnit<TUnit16>(to + count - 16, from + count - 16);
+    } else if (count >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + count - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + count - 8, &tail, 8);
+    } else if (count >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + count - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + count - 4, &tail, 4);
+    } else {
+        const uint8_t first = from[0], middle = from[count / 2], last = from[count - 1];
+        to[0] = first;
+        to[count / 2] = middle;
+        to[count - 1] = last;
+    }
+}
+
+// Copies `count` bytes from `gap` bytes back, gap < count, so the copy repeats its own output.
+// With gap >= the unit, each unit reads only bytes written before it; the last unit, placed to
+// end at the count, rewrites some bytes with the values they already hold.
+template <typename TUnit>
+void CopyRepeating(uint8_t* to, const uint8_t* from, uint32_t count) {
+    constexpr uint32_t unit = sizeof(TUnit);
+    uint32_t i = 0;
+    for (; i + unit <= count; i += unit)
+        MoveUnit<TUnit>(to + i, from + i);
+    if (i < count)
+        MoveUnit<TUnit>(to + count - unit, from + count - unit);
+}
+
+}  // namespace MatchCopyDetail
+
+// Copies a match of `count` bytes at `distance` to window[pos], with the result of copying
+// byte by byte with both indexes masked: a distance shorter than the count repeats the last
+// bytes, a source ahead of pos (the window's previous round) is read before it is overwritten,
+// and a distance of 0 or of the whole window leaves the bytes as they are. Nothing beyond the
+// count is written, not even temporarily: the bytes ahead of pos are the oldest of the window,
+// and a later match at a distance of nearly 1 MB reads them.
+[[gnu::always_inline]] inline void CopyMatchBytes(uint8_t* window,
+                                                uint32_t pos,
+                                                uint32_t distance,
+                                                uint32_t count) {
+    using namespace MatchCopyDetail;
+    if (count == 0)
+        return;
+    const uint32_t from = (pos - distance) & WindowMask;
+    if (from + count > WindowSize || pos + count > WindowSize) [[unlikely]] {
+        for (uint32_t i = 0; i < count; i++)
+            window[(pos + i) & WindowMask] = window[(from + i) & WindowMask];
+        return;
+    }
+    uint8_t* to = window + pos;
+    const uint8_t* in = window + from;
+    if (from < pos) {
+        const uint32_t gap = pos - from;
+        if (gap >= count) {
+            CopyApart(to, in, count);
+        } else if (gap >= 16) {
+            CopyRepeating<TUnit16>(to, in, count);
+        } else if (gap >= 8) {
+            CopyRepeating<uint64_t>(to, in, count);
+        } else if (gap == 1) {
+            std::memset(to, in[0], count);
+        } else {
+            for (uint32_t i = 0; i < count; i++)
+                to[i] = in[i];
+        }
+    } else if (from > pos) {
+        if (from - pos >= count)
+            CopyApart(to, in, count);
+        else
+            std::memmove(to, in, count);  // reads every source byte before it is overwritten
+    }
+}
