@@ -27,12 +27,12 @@ public:
         FReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         FThread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
         if (FThread)
-            WaitForSingleObject(FReady, StepTimeLimitMs);
+            WaitForSingleObject(FReady, StepTimeLimitMs());
     }
     ~THostWindow() {
         Close();
         if (FThread) {
-            WaitForSingleObject(FThread, StepTimeLimitMs);
+            WaitForSingleObject(FThread, StepTimeLimitMs());
             CloseHandle(FThread);
         }
         if (FReady)
@@ -47,7 +47,7 @@ public:
             PostMessageA(FWindow, WM_CLOSE, 0, 0);
     }
     bool WaitClosed() const {
-        return !FThread || WaitForSingleObject(FThread, StepTimeLimitMs) == WAIT_OBJECT_0;
+        return !FThread || WaitForSingleObject(FThread, StepTimeLimitMs()) == WAIT_OBJECT_0;
     }
 
 private:
@@ -476,7 +476,7 @@ private:
         while (GetFileAttributesA(result.c_str()) == INVALID_FILE_ATTRIBUTES) {
             if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT)
                 Fail(Quoted(Field(step, 0)) + " ended while it was measured");
-            if (GetTickCount() - start > static_cast<DWORD>(seconds) * 1000 + StepTimeLimitMs)
+            if (GetTickCount() - start > static_cast<DWORD>(seconds) * 1000 + StepTimeLimitMs())
                 Fail("no measurement came (is cpu-watch.sh running?)");
             Sleep(PollIntervalMs);
         }
