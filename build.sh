@@ -3,9 +3,11 @@
 #        ./build.sh test   install what is missing, build everything, run every test
 #        ./build.sh build  build only
 # Builds live under build/: native/ (host), win64/ (x86_64 Windows, run under Wine),
-# win32/ (i686 Windows, the release, whose tests run in an emulated 32-bit-capable machine).
-# LT_VM32=1 ./build.sh test also runs that tier (slow: about half an hour on two cores). It is
-# left out by default, CI included, until one of its scenarios stops failing now and then.
+# win32/ (i686 Windows, the release, whose tests run in an emulated 32-bit-capable machine),
+# sanitize/ (host clang with AddressSanitizer, UndefinedBehaviorSanitizer and the libFuzzer
+# targets). LT_VM32=1 ./build.sh test also runs the 32-bit tier (slow: about half an hour on two
+# cores). It is left out by default, CI included, until one of its scenarios stops failing now
+# and then.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$top"
@@ -26,7 +28,8 @@ configure() {  # configure NAME [cmake args...]; cheap when nothing changed
 
 build_all() {
     bash tools/install-deps.sh
-    configure native
+    # The native builds' tests read the release payload that build/win32 packs.
+    configure native -DLT_RELEASE_BUILD="$top/build/win32"
     cmake --build build/native -j "$jobs"
     configure win64 -DCMAKE_TOOLCHAIN_FILE="$top/tools/cmake/toolchain-x86_64-mingw.cmake" \
         -DLT_NATIVE_BUILD="$top/build/native"
@@ -36,10 +39,19 @@ build_all() {
     cmake --build build/win32 -j "$jobs"
 }
 
+# The tests' fourth build; the main job does not need it.
+build_sanitize() {
+    configure sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLT_SANITIZE=ON \
+        -DLT_RELEASE_BUILD="$top/build/win32"
+    cmake --build build/sanitize -j "$jobs"
+}
+
 run_tests() {
     local status=0
     echo "== native tests"
     ctest --test-dir build/native --output-on-failure --timeout 300 -j "$jobs" || status=1
+    echo "== native tests and fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer"
+    ctest --test-dir build/sanitize --output-on-failure --timeout 300 -j "$jobs" || status=1
     echo "== static checks of the i686 release"
     ctest --test-dir build/win32 --output-on-failure --timeout 300 -LE vm32 || status=1
     echo "== Windows tests under Wine"
@@ -86,11 +98,15 @@ run_vm32_tier() {
 }
 
 case "${1:-}" in
-build) build_all ;;
+build)
+    build_all
+    build_sanitize
+    ;;
 test)
     bash tools/install-deps.sh
     start_guest_build
     build_all
+    build_sanitize
     run_tests
     ;;
 run)
@@ -98,7 +114,7 @@ run)
     bash tools/main-job.sh
     ;;
 *)
-    sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -1,10 +1,12 @@
 // Entry of the setup program. It reads no argument, file or environment variable, and its exit
-// code is 0 on every road: a refused second instance, No to the previous-install warning, a
-// cancelled wizard and a finished install alike.
+// code is 0 on every road: a refused second instance, a damaged payload, No to the
+// previous-install warning, a cancelled wizard and a finished install alike.
 
 #include <windows.h>
 
+#include "ArchiveCheck.h"
 #include "HostWindow.h"
+#include "PayloadInfo.h"
 #include "ProductTexts.h"
 #include "Registry_win32.h"
 #include "RunWizard.h"
@@ -16,13 +18,23 @@ bool ConfirmInstallOverPrevious(HWND hostWindow) {
                        MB_YESNO | MB_ICONQUESTION) != IDNO;
 }
 
+// Before the first page: a payload damaged on its way here (a broken download, a bad disk)
+// would otherwise fail halfway through the install, after files and records were written.
+bool PayloadIsWhole(HWND hostWindow) {
+    if (CheckPayload(TotalUnpackedSize) == ResultOk)
+        return true;
+    MessageBoxA(hostWindow, DamagedPackage, ErrorCaption, MB_OK | MB_ICONERROR);
+    return false;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HWND hostWindow = CreateHostWindow();
-    if (!FindPreviousInstall(ProductKey) || ConfirmInstallOverPrevious(hostWindow))
+    if (PayloadIsWhole(hostWindow) &&
+        (!FindPreviousInstall(ProductKey) || ConfirmInstallOverPrevious(hostWindow)))
         RunWizard(hostWindow);
-    // Already gone after the wizard; after No to the warning this ends the host window.
+    // Already gone after the wizard; otherwise this ends the host window.
     DestroyWindow(hostWindow);
     return 0;
 }

@@ -21,6 +21,8 @@ constexpr char PreviousInstallWarning[] =
     "It is strongly recommended to uninstall previous version"
     " before you continue. Are you sure you want to continue?";
 constexpr char ExitQuestion[] = "Are you sure you want to exit?";
+constexpr char DamagedPackage[] =
+    "The installation package is damaged. Please obtain a new copy of the setup program.";
 constexpr char RootFolderRefused[] =
     "Installation to the root folder is not a good idea. Please select another path.";
 constexpr char EmptyFolderRefused[] =

@@ -16,6 +16,10 @@ void TExtractHost::OnErrorMessage(const std::string&) {}
 
 void TExtractHost::OnStatusMessage(const std::string&) {}
 
+namespace {
+constexpr char UnknownResult[] = "unknown failure";
+}  // namespace
+
 const char* MeaningOfResult(TExtractResult result) {
     switch (result) {
         case ResultOk:
@@ -41,5 +45,9 @@ const char* MeaningOfResult(TExtractResult result) {
         case ResultBadBlockHeader:
             return "a block header is impossible; nothing after it can be read";
     }
-    return "unknown failure";
+    return UnknownResult;
+}
+
+bool IsDefinedResult(int32_t code) {
+    return MeaningOfResult(static_cast<TExtractResult>(code)) != UnknownResult;
 }

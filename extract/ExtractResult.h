@@ -20,3 +20,5 @@ enum TExtractResult : int32_t {
 
 // A short English meaning of a code, for messages.
 const char* MeaningOfResult(TExtractResult result);
+// Whether `code` is one of the codes above (a code made up or left unset is not).
+bool IsDefinedResult(int32_t code);

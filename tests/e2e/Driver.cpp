@@ -28,8 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "BrowserSteps.h"
 #include "FileSteps.h"
 #include "LaunchSteps.h"
+#include "PayloadSteps.h"
 #include "ProductSteps.h"
 #include "RegistrySteps.h"
 #include "Scenario.h"
@@ -147,6 +149,8 @@ public:
             return std::make_pair(process.Handle, process.Id);
         };
         AddProductSteps(FHandlers, FRunFolder, processes);
+        AddBrowserSteps(FHandlers);
+        AddPayloadSteps(FHandlers, FSetupPath, FRunFolder);
     }
     ~TDriver() { EndProcesses(); }
     TDriver(const TDriver&) = delete;
@@ -203,18 +207,21 @@ private:
         FProcesses.clear();
     }
 
-    // start | NAME   (runs the program under test as process NAME)
+    // start | NAME [| FILE NAME]   (runs the program under test as process NAME; or a program
+    // of that name in the run folder, such as a copy that damage-payload made)
     void Start(const TStep& step) {
         const std::string& name = Field(step, 0);
         if (FProcesses.count(name))
             Fail("a process named " + Quoted(name) + " was already started");
+        const std::string program =
+            step.Fields.size() > 1 ? FRunFolder + "\\" + Field(step, 1) : FSetupPath;
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info = {};
-        std::string commandLine = "\"" + FSetupPath + "\"";
-        if (!CreateProcessA(FSetupPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+        std::string commandLine = "\"" + program + "\"";
+        if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                             nullptr, FRunFolder.c_str(), &startup, &info))
-            Fail("cannot start " + Quoted(FSetupPath) + ", error " +
+            Fail("cannot start " + Quoted(program) + ", error " +
                  std::to_string(GetLastError()));
         CloseHandle(info.hThread);
         FProcesses[name] = {info.hProcess, info.dwProcessId};
@@ -590,8 +597,10 @@ int main(int argc, char** argv) {
         for (const TStep& step : steps) {
             current = &step;
             if (step.Keyword.rfind("host-", 0) == 0) {
-                std::printf("host line %d: %s (checked from Linux after the walk)\n", step.Line,
-                            Describe(step).c_str());
+                const bool before = step.Keyword.rfind("host-before-", 0) == 0;
+                std::printf("host line %d: %s (%s from Linux %s the walk)\n", step.Line,
+                            Describe(step).c_str(), before ? "played" : "checked",
+                            before ? "before" : "after");
                 continue;
             }
             driver.Play(step);

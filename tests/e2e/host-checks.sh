@@ -45,6 +45,7 @@ number=0
 while IFS= read -r line || [ -n "$line" ]; do
     number=$((number + 1))
     [[ "$line" =~ ^[[:space:]]*host- ]] || continue
+    [[ "$line" =~ ^[[:space:]]*host-before- ]] && continue  # played before the walk
     IFS='|' read -r -a fields <<<"$line"
     for i in "${!fields[@]}"; do  # trim each field
         fields[i]=$(echo "${fields[i]}" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')

@@ -11,7 +11,8 @@
 # code. The program's output (log.txt) and any pictures it saves (as PNG) stay in the run
 # folder. Ends only what it started: the copy's Wine processes and its Xvfb. When the program
 # passes and the input holds "host-" steps, host-checks.sh then plays them from Linux on the
-# prefix the run left (payload sources in BUILD_DIR/e2e/payload).
+# prefix the run left (payload sources in BUILD_DIR/e2e/payload); "host-before-" steps are
+# played by host-setup.sh before the program starts.
 # With LT_USE_DISPLAY=1 it shows the desktop on the current DISPLAY instead of an Xvfb.
 # LT_PREFIX_SEED names a prefix made earlier by "wineboot --init" for the same Wine, copied
 # as the template instead of making a new one (where wineboot is slow: the emulated machine).
@@ -71,6 +72,7 @@ make_template() {
 # A fresh prefix for this run: hard links to the template's files (cheap: the Wine files are
 # only read), real copies of the registry files, which the server rewrites.
 make_run_prefix() {
+    lift_read_only
     rm -rf "$run"
     mkdir -p "$run/winehome"
     cp -al "$template/wineprefix" "$run/wineprefix"
@@ -80,11 +82,22 @@ make_run_prefix() {
     cp "$desk_cpl" "$run/wineprefix/drive_c/windows/system32/desk.cpl"
 }
 
+# Folders that a scenario made immutable (host-setup.sh), made ordinary again so that the
+# run folder can be removed.
+lift_read_only() {
+    [ -f "$run/immutable-folders" ] || return 0
+    while IFS= read -r folder; do
+        chattr -i "$folder" 2>/dev/null || true
+    done <"$run/immutable-folders"
+    rm -f "$run/immutable-folders"
+}
+
 xvfb_pid=""
 wine_started=""
 watch_pid=""
 cleanup() {
     local status=$?
+    lift_read_only
     if [ -n "$watch_pid" ]; then
         kill "$watch_pid" 2>/dev/null || true
         wait "$watch_pid" 2>/dev/null || true
@@ -120,6 +133,10 @@ fi
 
 source "$wine_tools/wine-env.sh" "$run"
 wine_started=yes
+# The scenario's "host-before-" steps: what only Linux can arrange, before the walk.
+if grep -q '^[[:space:]]*host-before-' "$input"; then
+    bash "$here/host-setup.sh" "$WINEPREFIX" "$run" <"$input" || exit 1
+fi
 # The server and the prefix's services start here, not under the driver, so that none of them
 # holds the test's output open.
 "$WINESERVER" -p
@@ -171,6 +188,7 @@ printf '%s: %d.%01d s under Wine; output in %s\n' "$name" $((elapsed_ms / 1000))
 if [ $status -eq 0 ]; then
     "$WINESERVER" -k 2>/dev/null || true
     wine_started=""
+    lift_read_only
     rm -rf "$run/wineprefix" "$run/winehome"
 fi
 exit $status

@@ -316,8 +316,8 @@ TEST_F(LzDecoderTest, ADeltaHeaderAddsModulo16) {
     out.Literals("QRS");
     TDecodeResult result = FDecoder.Run(out.Bytes(), 4);
     EXPECT_TRUE(SameBytes(result.Bytes, {'P', 'Q', 'R', 'S'}));
-    EXPECT_EQ(FDecoder.Decoder().PrevLengths['Q'], 8);
-    EXPECT_EQ(FDecoder.Decoder().PrevLengths['S'], 9);
+    EXPECT_EQ(FDecoder.Decoder().PrevLengths[uint8_t('Q')], 8);
+    EXPECT_EQ(FDecoder.Decoder().PrevLengths[uint8_t('S')], 9);
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(LzEntryTest, ATableSwitchAtTheEndOfAnEntryServesTheNextSolidEntry) {
         EXPECT_TRUE(SameBytes(FDecoder.Run(first.Bytes(), 2).Bytes, {'a', 'b'}));
         next.Literals("cd");
         EXPECT_TRUE(SameBytes(FDecoder.Run(next.Bytes(), 2, true).Bytes, {'c', 'd'}));
-        EXPECT_EQ(FDecoder.Decoder().PrevLengths['c'], c.taken ? 8 : 9);
+        EXPECT_EQ(FDecoder.Decoder().PrevLengths[uint8_t('c')], c.taken ? 8 : 9);
     }
 }
 

@@ -1,0 +1,107 @@
+// What the setup program's payload check costs at start-up: the check (every header and every
+// entry's checksum, nothing written) timed on the release payload, side by side with a whole
+// extraction of the same payload into a temporary folder. Prints figures; asserts nothing.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ArchiveCheck.h"
+#include "ArchiveReader.h"
+#include "ExtractHost.h"
+#include "ExtractRun.h"
+#include "PathNames.h"
+#include "PlatformFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Rounds = 51;
+
+class TFolderHost : public TExtractHost {
+public:
+    explicit TFolderHost(std::string folder) : FFolder(std::move(folder)) {}
+    void OnGetTargetPath(const std::string& entryName, std::string& target) override {
+        target = FFolder + "/" + NameOfPath(entryName);
+    }
+
+private:
+    std::string FFolder;
+};
+
+// Median wall time of `rounds` calls, in microseconds; false when a call failed.
+template <typename TCall>
+bool MedianMicroseconds(TCall call, double& median) {
+    std::vector<double> times;
+    for (int round = 0; round < Rounds; round++) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!call())
+            return false;
+        const auto end = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    median = times[times.size() / 2];
+    return true;
+}
+
+// The entries' unpacked sizes of the registered payload added up, as the build records them
+// for setup.exe.
+int64_t UnpackedTotalOfPayload() {
+    TMyResourceStream stream;
+    int64_t total = 0;
+    if (!stream.Open("#101"))
+        return total;
+    TArchiveReader reader(stream, nullptr);
+    if (reader.Open()) {
+        while (reader.NextEntry())
+            total += reader.FileHeader.UnpackedSize;
+    }
+    return total;
+}
+
+}  // namespace
+
+int main() {
+    std::ifstream in(LT_RELEASE_PAYLOAD_PATH, std::ios::binary);
+    std::vector<uint8_t> payload((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+    if (payload.empty()) {
+        std::fprintf(stderr, "cannot read %s\n", LT_RELEASE_PAYLOAD_PATH);
+        return 1;
+    }
+    Platform::RegisterResource("#101", "ARC", payload.data(), static_cast<int32_t>(payload.size()));
+    const int64_t unpackedTotal = UnpackedTotalOfPayload();
+    const fs::path folder = fs::temp_directory_path() / "lt-payload-check-bench";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+
+    double checkTime = 0, extractTime = 0;
+    const bool checked = MedianMicroseconds(
+        [&] { return CheckPayload(unpackedTotal) == ResultOk; }, checkTime);
+    const bool extracted = MedianMicroseconds(
+        [&] {
+            TFolderHost host(folder.string());
+            TExtractRun run(host);
+            return run.ExtractArchive() == ResultOk;
+        },
+        extractTime);
+    fs::remove_all(folder);
+    Platform::RegisterResource("#101", "ARC", nullptr, 0);
+    if (!checked || !extracted) {
+        std::fprintf(stderr, "the payload did not pass (check %d, extraction %d)\n", checked,
+                     extracted);
+        return 1;
+    }
+    std::printf("release payload: %zu bytes packed, %lld unpacked; median of %d runs\n",
+                payload.size(), static_cast<long long>(unpackedTotal), Rounds);
+    std::printf("%-44s %10.0f us\n", "payload check (setup.exe, before page 1)", checkTime);
+    std::printf("%-44s %10.0f us\n", "whole extraction into a temporary folder", extractTime);
+    return 0;
+}

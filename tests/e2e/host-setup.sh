@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Usage: host-setup.sh PREFIX RUN_FOLDER < SCENARIO
+# Plays the scenario's "host-before-" steps from Linux on a fresh prefix, before any Wine
+# process of it runs: what a Windows program cannot arrange from inside. Windows paths C:\...
+# are PREFIX/drive_c/... . The Wine environment of the prefix is set by the caller. Steps:
+#   host-before-drive | LETTER: | TYPE | C:\FOLDER
+#       drive LETTER: shows the folder FOLDER (made if missing), and Wine reports it as TYPE:
+#       cdrom, floppy (removable), network, hd
+#   host-before-file | C:\PATH | TEXT       (a user's file, folders made on the way)
+#   host-before-read-only | C:\FOLDER       (no one may create, change or delete anything
+#       directly in FOLDER, root included: the immutable attribute of the Linux file system;
+#       listed in RUN_FOLDER/immutable-folders so that the runner can lift it afterwards)
+# Exit code 0 when every step was played.
+set -uo pipefail
+prefix=$1
+run=$2
+
+host_path() {  # C:\a\b -> PREFIX/drive_c/a/b
+    local path=${1//\\//}
+    case "$path" in
+    [cC]:/*) echo "$prefix/drive_c/${path:3}" ;;
+    *) return 1 ;;
+    esac
+}
+
+before_drive() {  # LETTER: TYPE FOLDER
+    local letter folder
+    letter=$(echo "${1:0:1}" | tr 'A-Z' 'a-z')
+    [[ "$1" =~ ^[A-Za-z]:$ ]] || { echo "not a drive: $1"; return 1; }
+    folder=$(host_path "$3") || { echo "not a C: path: $3"; return 1; }
+    mkdir -p "$folder" && ln -sfn "$folder" "$prefix/dosdevices/$letter:" || return 1
+    # Wine's mount manager reads the drive types when it starts: the server is ended again
+    # so that the walk's services start with this one known.
+    "$WINELOADER" reg add 'HKLM\Software\Wine\Drives' /v "$letter:" /d "$2" /f \
+        </dev/null >/dev/null 2>&1 || { echo "cannot record the drive type"; return 1; }
+    "$WINESERVER" -k 2>/dev/null
+    "$WINESERVER" -w
+}
+
+before_file() {  # PATH TEXT
+    local path
+    path=$(host_path "$1") || { echo "not a C: path: $1"; return 1; }
+    mkdir -p "$(dirname "$path")" && printf '%s' "$2" >"$path"
+}
+
+before_read_only() {  # FOLDER
+    local folder
+    folder=$(host_path "$1") || { echo "not a C: path: $1"; return 1; }
+    mkdir -p "$folder" || return 1
+    echo "$folder" >>"$run/immutable-folders"
+    chattr +i "$folder" || { echo "cannot make $folder immutable"; return 1; }
+}
+
+status=0
+number=0
+while IFS= read -r line || [ -n "$line" ]; do
+    number=$((number + 1))
+    [[ "$line" =~ ^[[:space:]]*host-before- ]] || continue
+    IFS='|' read -r -a fields <<<"$line"
+    for i in "${!fields[@]}"; do  # trim each field
+        fields[i]=$(echo "${fields[i]}" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')
+    done
+    case "${fields[0]}" in
+    host-before-drive)
+        problem=$(before_drive "${fields[1]:-}" "${fields[2]:-}" "${fields[3]:-}") ;;
+    host-before-file)
+        problem=$(before_file "${fields[1]:-}" "${fields[2]:-}") ;;
+    host-before-read-only)
+        problem=$(before_read_only "${fields[1]:-}") ;;
+    *)
+        problem="unknown host step ${fields[0]}"
+        false ;;
+    esac
+    if [ $? -eq 0 ]; then
+        echo "ok   host line $number: ${line#"${line%%[![:space:]]*}"}"
+    else
+        echo "FAIL host line $number: $line"
+        echo "     $problem"
+        status=1
+    fi
+done
+exit $status
