@@ -38,6 +38,7 @@
 
 #include "ArchiveWriter.h"
 #include "BenchRun.h"
+#include "SynthesisedSound.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -206,52 +207,9 @@ TInput BinaryInput(uint64_t limit) {
     return input;
 }
 
-void PutLe(Bytes& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// 16-bit stereo at 44.1 kHz: a slow chord with vibrato, an envelope and a little noise.
-Bytes SynthesiseWav(double seconds) {
-    const int32_t rate = 44100;
-    const int32_t channels = 2;
-    const int32_t frames = static_cast<int32_t>(rate * seconds);
-    const uint32_t dataSize = static_cast<uint32_t>(frames * channels * 2);
-    Bytes wav = {'R', 'I', 'F', 'F'};
-    PutLe(wav, 36 + dataSize, 4);
-    for (char c : std::string("WAVEfmt "))
-        wav.push_back(static_cast<uint8_t>(c));
-    PutLe(wav, 16, 4);
-    PutLe(wav, 1, 2);
-    PutLe(wav, channels, 2);
-    PutLe(wav, rate, 4);
-    PutLe(wav, rate * channels * 2, 4);
-    PutLe(wav, channels * 2, 2);
-    PutLe(wav, 16, 2);
-    for (char c : std::string("data"))
-        wav.push_back(static_cast<uint8_t>(c));
-    PutLe(wav, dataSize, 4);
-    uint32_t noise = 12345;
-    const double pi = 3.14159265358979;
-    for (int32_t frame = 0; frame < frames; ++frame) {
-        const double t = static_cast<double>(frame) / rate;
-        const double envelope = 0.6 + 0.4 * std::sin(2 * pi * 0.25 * t);
-        for (int32_t channel = 0; channel < channels; ++channel) {
-            const double vibrato = 1 + 0.003 * std::sin(2 * pi * 5 * t + channel);
-            double v = 0.35 * std::sin(2 * pi * 220 * vibrato * t) +
-                       0.25 * std::sin(2 * pi * 277.2 * t + channel) +
-                       0.2 * std::sin(2 * pi * 329.6 * t);
-            noise = noise * 1103515245u + 12345u;
-            v = v * envelope + (static_cast<int32_t>((noise >> 16) % 200) - 100) / 20000.0;
-            PutLe(wav, static_cast<uint16_t>(static_cast<int16_t>(v * 30000)), 2);
-        }
-    }
-    return wav;
-}
-
 TInput SoundInput(double seconds) {
     TInput input{"sound", {}, false, {}};
-    AddEntry(input, "chord-16bit-stereo.wav", SynthesiseWav(seconds));
+    AddEntry(input, "chord-16bit-stereo.wav", SynthesiseWav(2, 16, 44100, seconds));
     return input;
 }
 
