@@ -231,8 +231,14 @@ private:
     void WaitWizard(const TStep& step) {
         const TProcess& process = ProcessNamed(Field(step, 0));
         Eventually([&]() -> std::string {
-            if (WaitForSingleObject(process.Handle, 0) == WAIT_OBJECT_0)
-                return "the process ended without showing the wizard";
+            if (WaitForSingleObject(process.Handle, 0) == WAIT_OBJECT_0) {
+                DWORD code = 0;
+                GetExitCodeProcess(process.Handle, &code);
+                char hex[16];
+                wsprintfA(hex, "0x%08lX", static_cast<unsigned long>(code));
+                return std::string("the process ended without showing the wizard (exit code ") +
+                       hex + ")";
+            }
             if (HWND box = FindMessageBoxOf(process.Id))
                 return "a message box is shown instead of the wizard: " +
                        Quoted(TextOf(GetDlgItem(box, 0xFFFF)));

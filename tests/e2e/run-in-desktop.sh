@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Usage: run-in-desktop.sh BUILD_DIR RUN_NAME DESK_CPL [--input FILE] PROGRAM [ARG...]
+# Usage: run-in-desktop.sh BUILD_DIR RUN_NAME DESK_CPL DESKTOP_HOLDER [--input FILE] PROGRAM [ARG...]
 #   BUILD_DIR  the x86_64 Windows build tree; the prefixes made here see it as drive D:
 #   RUN_NAME   names the run's folder, BUILD_DIR/e2e/runs/RUN_NAME/
 #   DESK_CPL   the Display control panel stand-in, installed into the prefix's system folder
+#   DESKTOP_HOLDER  the program that opens Wine's desktop first and keeps it open for the run
+#              (DesktopHolder.cpp says why)
 #   --input    a file given to the program as its standard input
 #   PROGRAM    a Windows program inside BUILD_DIR, run with ARGs; an ARG that is a path inside
 #              BUILD_DIR is handed over as its D: path, and @RUN@ as the run folder's D: path
@@ -22,7 +24,8 @@ wine_tools=$(cd "$here/../../tools/wine" && pwd)
 build=$(cd "$1" && pwd)
 name=$2
 desk_cpl=$(realpath "$3")
-shift 3
+desktop_holder=$(realpath "$4")
+shift 4
 input=/dev/null
 if [ "${1:-}" = --input ]; then
     input=$(realpath "$2")
@@ -141,6 +144,35 @@ fi
 # holds the test's output open.
 "$WINESERVER" -p
 "$WINELOADER" wineboot </dev/null >/dev/null 2>&1
+
+# Wine's desktop before the program: opened and held by a program of its own, started again
+# while the desktop's process takes longer to start than Wine waits for it (a busy or an
+# emulated machine). Each start is bounded; the holder ends with the prefix's server.
+open_desktop() {
+    local attempt waited bound=$((60 * ${LT_E2E_TIME_SCALE:-1}))
+    for attempt in 1 2 3 4 5; do
+        "$WINELOADER" "$desktop_holder" </dev/null >"$run/desktop.txt" 2>&1 &
+        local holder=$! waited=0
+        while kill -0 "$holder" 2>/dev/null && ! grep -q '^ready' "$run/desktop.txt" &&
+            [ $waited -lt $((bound * 5)) ]; do
+            sleep 0.2
+            waited=$((waited + 1))
+        done
+        if grep -q '^ready' "$run/desktop.txt"; then
+            [ ! -f "$run/desktop-attempts.txt" ] || cat "$run/desktop-attempts.txt"
+            return 0
+        fi
+        kill "$holder" 2>/dev/null || true
+        wait "$holder" 2>/dev/null || true
+        echo "$name: Wine's desktop not ready at attempt $attempt:" \
+            "$(tr -d '\r' <"$run/desktop.txt" | tail -3)" >>"$run/desktop-attempts.txt"
+        sleep 2
+    done
+    cat "$run/desktop-attempts.txt"
+    echo "$name: Wine's desktop did not open"
+    exit 1
+}
+open_desktop
 # Answers the driver's measure-cpu steps from Linux (cpu-watch.sh says why).
 bash "$here/cpu-watch.sh" "$run" "$WINEPREFIX" "$xvfb_pid" </dev/null >/dev/null 2>&1 &
 watch_pid=$!

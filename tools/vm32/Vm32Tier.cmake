@@ -7,8 +7,8 @@ set(LT_VM32_GUEST_DIR ${CMAKE_BINARY_DIR}/vm32-guest CACHE PATH
     "Where the emulated machine is built and kept (shared between build trees)")
 set(LT_VM32_RESULTS ${CMAKE_BINARY_DIR}/vm32/run/results)
 
-# lt_add_vm32_test(NAME [ENVIRONMENT VAR=VALUE...] COMMAND RUN_NAME DESK_CPL [--input FILE]
-#                  PROGRAM [ARG...])
+# lt_add_vm32_test(NAME [ENVIRONMENT VAR=VALUE...] COMMAND RUN_NAME DESK_CPL DESKTOP_HOLDER
+#                  [--input FILE] PROGRAM [ARG...])
 # One run in the guest: COMMAND is what run-in-desktop.sh takes after the build folder. Paths
 # inside this build tree or the source tree are carried into the guest; generator expressions
 # are allowed. The run starts in the calling folder's build folder, as a ctest test would.

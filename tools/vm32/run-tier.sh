@@ -6,7 +6,8 @@
 # BUILD_DIR/vm32/run/results, where show-result.sh reports it to ctest.
 # LT_VM32_TIME_LIMIT bounds the guest run (seconds, default 2700); LT_VM32_PARALLEL sets how
 # many runs share the guest at a time (default 2, one per virtual CPU); LT_VM32_RUNS (an
-# extended regular expression) plays only the runs whose names match, for a quick look.
+# extended regular expression) plays only the runs whose names match, for a quick look;
+# LT_WINEDEBUG sets the channels of Wine's messages in the runs' logs (default: its errors).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(realpath "$1")
@@ -55,7 +56,8 @@ while IFS=$'\t' read -r -a fields; do
 done <"$list"
 sed -e "s|$build/|/lt/build/|g" -e "s|$source_dir/|/lt/src/|g" "$list" >"$job/job-list.tsv"
 cp "$here/tier-job.sh" "$job/run.sh"
-echo "LT_VM32_PARALLEL=${LT_VM32_PARALLEL:-2}" >"$job/settings.sh"
+printf 'LT_VM32_PARALLEL=%q\nLT_WINEDEBUG=%q\n' "${LT_VM32_PARALLEL:-2}" \
+    "${LT_WINEDEBUG:-fixme-all}" >"$job/settings.sh"
 
 tier_started=$(date +%s)
 set +e

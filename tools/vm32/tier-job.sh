@@ -22,6 +22,9 @@ export LT_RUN_TIME_LIMIT=${LT_RUN_TIME_LIMIT:-900}
 export LT_E2E_TIME_SCALE=${LT_E2E_TIME_SCALE:-6}
 # shellcheck disable=SC1091
 source /job/settings.sh
+# Wine's errors (or what LT_WINEDEBUG asks for) go into each run's log: a run that fails
+# here cannot be looked at again.
+export LT_WINEDEBUG
 
 echo "32-bit Wine: $(/usr/lib/wine/wine --version), $(wc -l </job/job-list.tsv) runs," \
     "$LT_VM32_PARALLEL at a time"
@@ -57,4 +60,8 @@ while IFS=$'\t' read -r -a fields; do
     running=$((running + 1))
 done </job/job-list.tsv
 wait
+# Runs share the template's files through hard links: one written in place would leak
+# into every other run.
+find "$build/e2e/template" -type f -newer "$build/e2e/template/.lt-ready" \
+    >"$results/template-changes.txt" 2>/dev/null
 exit 0

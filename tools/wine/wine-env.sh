@@ -13,7 +13,9 @@ else
     export WINELOADER=/usr/lib/wine/wine64
     export WINESERVER=/usr/lib/wine/wineserver64
 fi
-export WINEDEBUG=-all
+# Wine's own messages stay quiet unless LT_WINEDEBUG asks for some (the 32-bit tier keeps
+# its errors, to tell why a run failed).
+export WINEDEBUG=${LT_WINEDEBUG:--all}
 export HOME="$lt_build/winehome"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LT_WINE_BUILD="$lt_build"
