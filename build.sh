@@ -5,9 +5,9 @@
 # Builds live under build/: native/ (host), win64/ (x86_64 Windows, run under Wine),
 # win32/ (i686 Windows, the release, whose tests run in an emulated 32-bit-capable machine),
 # sanitize/ (host clang with AddressSanitizer, UndefinedBehaviorSanitizer and the libFuzzer
-# targets). LT_VM32=1 ./build.sh test also runs the 32-bit tier (slow: about half an hour on two
-# cores). It is left out by default, CI included, until one of its scenarios stops failing now
-# and then.
+# targets). The tests end with the 32-bit tier (the release in an emulated machine: 12-25
+# minutes on two cores, its first build of the machine beside the compile); LT_VM32=0
+# ./build.sh test leaves it out for a quicker run.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$top"
@@ -64,7 +64,7 @@ run_tests() {
     return $status
 }
 
-skip_vm32() { [ "${LT_VM32:-}" != 1 ]; }
+skip_vm32() { [ "${LT_VM32:-1}" = 0 ]; }
 
 # The emulated machine is built (or found up to date) while the programs compile: most of
 # its time goes to downloading and unpacking packages.
@@ -81,7 +81,7 @@ start_guest_build() {
 run_vm32_tier() {
     echo "== the 32-bit tier: the i686 release in an emulated machine"
     if skip_vm32; then
-        echo "skipped (LT_VM32=1 runs it)"
+        echo "skipped (LT_VM32=0)"
         return 0
     fi
     local started tier_status=0

@@ -221,8 +221,7 @@ private:
         std::string commandLine = "\"" + program + "\"";
         if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                             nullptr, FRunFolder.c_str(), &startup, &info))
-            Fail("cannot start " + Quoted(program) + ", error " +
-                 std::to_string(GetLastError()));
+            Fail("cannot start " + Quoted(program) + ", error " + std::to_string(GetLastError()));
         CloseHandle(info.hThread);
         FProcesses[name] = {info.hProcess, info.dwProcessId};
     }

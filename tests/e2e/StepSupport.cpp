@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "TimeScale.h"
 #include "WindowProbe.h"
 
 void Fail(const std::string& message) {
@@ -10,9 +11,7 @@ void Fail(const std::string& message) {
 
 DWORD StepTimeLimitMs() {
     constexpr DWORD BaseLimitMs = 20000;
-    const char* scale = std::getenv("LT_E2E_TIME_SCALE");
-    const long factor = scale ? std::strtol(scale, nullptr, 10) : 1;
-    return factor > 1 && factor <= 100 ? BaseLimitMs * static_cast<DWORD>(factor) : BaseLimitMs;
+    return BaseLimitMs * TimeScale();
 }
 
 void Eventually(const std::function<std::string()>& probe) {

@@ -11,8 +11,7 @@
 #include "Scenario.h"
 
 // How long a step waits for what it expects before it fails; generous, since a loaded machine
-// may be slow, and a passing step waits only as long as it takes. LT_E2E_TIME_SCALE (a whole
-// factor) stretches it where everything runs many times slower: the emulated machine.
+// may be slow, and a passing step waits only as long as it takes; stretched by TimeScale().
 DWORD StepTimeLimitMs();
 constexpr DWORD PollIntervalMs = 20;
 

@@ -3,9 +3,16 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include "TimeScale.h"
+
 namespace {
 
-constexpr UINT AnswerTimeLimitMs = 5000;
+// How long another process may take to answer one message (the folder browser walks the
+// shell's folders before it answers a new selection).
+UINT AnswerTimeLimitMs() {
+    constexpr UINT BaseLimitMs = 5000;
+    return BaseLimitMs * TimeScale();
+}
 constexpr int WizardNextButton = 0x3024;
 constexpr int WizardFinishButton = 0x3025;
 constexpr int MessageBoxTextId = 0xFFFF;
@@ -42,8 +49,8 @@ bool IsWizard(HWND window) {
 
 bool SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result) {
     DWORD_PTR ignored = 0;
-    return SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, AnswerTimeLimitMs,
-                               result ? result : &ignored) != 0;
+    return SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG,
+                               AnswerTimeLimitMs(), result ? result : &ignored) != 0;
 }
 
 std::vector<HWND> VisibleWindowsOf(DWORD processId) {
