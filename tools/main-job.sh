@@ -10,18 +10,19 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$top/build/win64
 runner=$top/tests/e2e/run-in-desktop.sh
 desk_cpl=$build/tests/e2e/desk.cpl
+desktop_holder=$build/tests/e2e/desktop_holder.exe
 setup=$build/app/setup.exe
 
-for file in "$setup" "$desk_cpl" "$build/tests/e2e/lt_e2e_driver.exe"; do
+for file in "$setup" "$desk_cpl" "$desktop_holder" "$build/tests/e2e/lt_e2e_driver.exe"; do
     [ -f "$file" ] || { echo "missing $file: run ./build.sh build first" >&2; exit 1; }
 done
 
 if [ -n "${DISPLAY:-}" ]; then
     echo "Lunar Tapestry Setup on display $DISPLAY (a window of Wine's virtual desktop)"
-    LT_USE_DISPLAY=1 bash "$runner" "$build" main-job "$desk_cpl" "$setup"
+    LT_USE_DISPLAY=1 bash "$runner" "$build" main-job "$desk_cpl" "$desktop_holder" "$setup"
 else
     echo "No display: installing with the default choices under Xvfb"
-    TZ=JST-9 bash "$runner" "$build" main-job "$desk_cpl" \
+    TZ=JST-9 bash "$runner" "$build" main-job "$desk_cpl" "$desktop_holder" \
         --input "$top/tests/e2e/scenarios/full-install.steps" \
         "$build/tests/e2e/lt_e2e_driver.exe" "$setup" @RUN@ "$build/e2e/payload"
     echo "Pictures of the pages:"
