@@ -39,6 +39,7 @@
 #include "ArchiveWriter.h"
 #include "BenchRun.h"
 #include "SynthesisedSound.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -130,17 +131,6 @@ struct TInput {
     Bytes Joined;  // every file's bytes, in order: what zlib, libdeflate and memcpy get
 };
 
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
 Bytes Gunzip(const fs::path& path) {
     Bytes out;
     gzFile file = gzopen(path.c_str(), "rb");
@@ -183,7 +173,7 @@ uint64_t TotalSize(const TInput& input) {
 TInput TextInput(uint64_t limit) {
     TInput input{"text", {}, true, {}};
     for (const fs::path& path : SortedFiles("/usr/share/common-licenses"))
-        AddEntry(input, path.filename().string(), ReadFile(path));
+        AddEntry(input, path.filename().string(), ReadWholeFile(path));
     for (const fs::path& path : SortedFiles("/usr/share/man/man1")) {
         if (TotalSize(input) >= limit)
             break;
@@ -202,7 +192,7 @@ TInput BinaryInput(uint64_t limit) {
         std::error_code ec;
         const uintmax_t size = fs::file_size(path, ec);
         if (!ec && size >= 16384 && size < (2u << 20) && size <= limit)
-            AddEntry(input, path.filename().string(), ReadFile(path));
+            AddEntry(input, path.filename().string(), ReadWholeFile(path));
     }
     return input;
 }
@@ -224,7 +214,7 @@ TInput PayloadInput() {
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& path : files)
-        AddEntry(input, path.filename().string(), ReadFile(path));
+        AddEntry(input, path.filename().string(), ReadWholeFile(path));
     return input;
 }
 
@@ -248,7 +238,7 @@ Bytes PackOurs(const TInput& input, const fs::path& cacheFolder, Packer::TEncode
     const fs::path cached = cacheFolder / name;
     std::error_code ec;
     if (fs::exists(cached, ec))
-        return ReadFile(cached);
+        return ReadWholeFile(cached);
     std::fprintf(stderr, "packing %s at level %d (once; cached in %s)\n", input.Name.c_str(),
                  Packer::MaxLevel, cacheFolder.c_str());
     Packer::TPackOptions options;
@@ -261,7 +251,7 @@ Bytes PackOurs(const TInput& input, const fs::path& cacheFolder, Packer::TEncode
         std::exit(1);
     }
     fs::create_directories(cacheFolder, ec);
-    WriteFile(cached, archive);
+    WriteWholeFile(cached, archive);
     return archive;
 }
 
@@ -371,7 +361,7 @@ bool PrintTable(const TInput& input,
 // ---- Whole processes: `ltarc test` against a process that only inflates a gzip file.
 
 int RunProcessMode(const std::string& decoder, const fs::path& path) {
-    const Bytes packed = ReadFile(path);
+    const Bytes packed = ReadWholeFile(path);
     if (packed.size() < 4)
         return 1;
     if (decoder == "zlib") {
@@ -529,9 +519,9 @@ int main(int argc, char** argv) {
             TProcessRow row{input.Name, scratch / (input.Name + ".rar"),
                             scratch / (input.Name + ".zlib.gz"),
                             scratch / (input.Name + ".libdeflate.gz")};
-            WriteFile(row.Archive, ours);
-            WriteFile(row.Zlib, zlibPacked);
-            WriteFile(row.Libdeflate, libdeflatePacked);
+            WriteWholeFile(row.Archive, ours);
+            WriteWholeFile(row.Zlib, zlibPacked);
+            WriteWholeFile(row.Libdeflate, libdeflatePacked);
             processRows.push_back(row);
         }
     }

@@ -15,6 +15,7 @@
 
 #include "ArchiveWriter.h"
 #include "SynthesisedSound.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -25,17 +26,6 @@ struct TInputSet {
     std::string Name;
     std::vector<Packer::TPackEntry> Files;
 };
-
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
 
 // Output bytes of a shell command, counted.
 uint64_t CountOutput(const std::string& command) {
@@ -74,7 +64,7 @@ Packer::TPackEntry EntryOf(const std::string& name, Bytes data) {
 void AddFile(TInputSet& set, const fs::path& path) {
     std::error_code ec;
     if (fs::is_regular_file(path, ec) && !fs::is_symlink(path, ec))
-        set.Files.push_back(EntryOf(path.filename().string(), ReadFile(path)));
+        set.Files.push_back(EntryOf(path.filename().string(), ReadWholeFile(path)));
 }
 
 std::vector<TInputSet> GatherInputs() {
@@ -144,13 +134,13 @@ int main(int argc, char** argv) {
         for (const Packer::TPackEntry& file : set.Files) {
             f.Input += file.Data.size();
             const fs::path path = scratch / "input";
-            WriteFile(path, file.Data);
+            WriteWholeFile(path, file.Data);
             f.Gzip += CountOutput("gzip -9 -n -c '" + path.string() + "'");
             f.Xz += CountOutput("xz -9 -c '" + path.string() + "'");
             joined.insert(joined.end(), file.Data.begin(), file.Data.end());
         }
         const fs::path joinedPath = scratch / "joined";
-        WriteFile(joinedPath, joined);
+        WriteWholeFile(joinedPath, joined);
         f.GzipJoined = CountOutput("gzip -9 -n -c '" + joinedPath.string() + "'");
         f.XzJoined = CountOutput("xz -9 -c '" + joinedPath.string() + "'");
 
