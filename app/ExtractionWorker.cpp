@@ -124,7 +124,9 @@ void TProcessFilesThread::OnGetTargetPath(const std::string& entryName, std::str
 }
 
 void TProcessFilesThread::OnEntryStarted(const std::string&, const TArcFileHeader& header) {
-    FEntrySize = header.UnpackedSize;
+    // The progress rule counts in 32 bits; no entry of the payload comes near 2 GiB.
+    FEntrySize =
+        header.UnpackedSize > INT32_MAX ? INT32_MAX : static_cast<int32_t>(header.UnpackedSize);
 }
 
 // The end of an entry moves the bar to it, so the bar reaches 100 with the last entry even
@@ -137,8 +139,8 @@ void TProcessFilesThread::OnEntryFinished(const std::string&, TExtractResult) {
     SendPercent(0);
 }
 
-void TProcessFilesThread::OnProgress(int32_t done, int32_t) {
-    SendPercent(done);
+void TProcessFilesThread::OnProgress(int64_t done, int64_t) {
+    SendPercent(done > INT32_MAX ? INT32_MAX : static_cast<int32_t>(done));
 }
 
 void TProcessFilesThread::SendPercent(int32_t doneInEntry) {

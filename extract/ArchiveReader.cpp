@@ -42,7 +42,7 @@ void TArchiveReader::ReportError(const char* text) {
         FHost->OnErrorMessage(text);
 }
 
-int32_t TArchiveReader::DataSize() const {
+uint32_t TArchiveReader::DataSize() const {
     return (FileHeader.BlockFlags & BlockHasData) ? FileHeader.PackedSize : 0;
 }
 
@@ -83,8 +83,8 @@ int32_t TArchiveReader::ParseFileHeader() {
     FileHeader.BlockType = raw[2];
     FileHeader.BlockFlags = Get16(raw + 3);
     FileHeader.HeaderSize = Get16(raw + 5);
-    FileHeader.PackedSize = static_cast<int32_t>(Get32(raw + 7));
-    FileHeader.UnpackedSize = static_cast<int32_t>(Get32(raw + 11));
+    FileHeader.PackedSize = Get32(raw + 7);
+    FileHeader.UnpackedSize = Get32(raw + 11);
     FileHeader.HostSystem = raw[15];
     FileHeader.DataCrc = Get32(raw + 16);
     FileHeader.FileDosTime = Get32(raw + 20);
@@ -215,7 +215,7 @@ int32_t TArchiveReader::FindNextBlock(int32_t wanted) {
         // 64-bit sums: a size past 2 GiB ends the walk, never wraps around.
         int64_t next = static_cast<int64_t>(BlockStart) + FileHeader.HeaderSize;
         if (FileHeader.BlockFlags & BlockHasData)
-            next += static_cast<uint32_t>(FileHeader.PackedSize);
+            next += FileHeader.PackedSize;
         if (next > INT32_MAX) {
             Damage = ResultBadBlockHeader;
             return 0;
@@ -233,7 +233,7 @@ int32_t TArchiveReader::FindNextBlock(int32_t wanted) {
     CurrentBlock.BlockType = FileHeader.BlockType;
     CurrentBlock.BlockFlags = FileHeader.BlockFlags;
     CurrentBlock.HeaderSize = FileHeader.HeaderSize;
-    CurrentBlock.ExtraSize = static_cast<uint32_t>(FileHeader.PackedSize);
+    CurrentBlock.ExtraSize = FileHeader.PackedSize;
     FHaveBlock = true;
 
     if (wantedType == BlockTypeFile && FileHeader.BlockType == BlockTypeFile) {

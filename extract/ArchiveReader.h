@@ -20,8 +20,8 @@ struct TArcFileHeader {
     uint8_t BlockType;
     uint16_t BlockFlags;
     uint16_t HeaderSize;
-    int32_t PackedSize;
-    int32_t UnpackedSize;
+    uint32_t PackedSize;  // the format's sizes are unsigned: 4 GiB - 1 at most
+    uint32_t UnpackedSize;
     uint32_t HostSystem;
     uint32_t DataCrc;
     uint32_t FileDosTime;
@@ -81,7 +81,7 @@ public:
     // Where the data of the block last found starts, and its size: 0 unless the block carries
     // the data flag.
     int32_t DataStart() const { return BlockStart + FileHeader.HeaderSize; }
-    int32_t DataSize() const;
+    uint32_t DataSize() const;
 
     TAbstractStream& Stream() { return FArchive; }
 

@@ -10,7 +10,7 @@ void TExtractHost::OnEntryStarted(const std::string&, const TArcFileHeader&) {}
 
 void TExtractHost::OnEntryFinished(const std::string&, TExtractResult) {}
 
-void TExtractHost::OnProgress(int32_t, int32_t) {}
+void TExtractHost::OnProgress(int64_t, int64_t) {}
 
 void TExtractHost::OnErrorMessage(const std::string&) {}
 

@@ -27,7 +27,7 @@ public:
     // The end of an entry that OnGetTargetPath was called for, with its own outcome.
     virtual void OnEntryFinished(const std::string& entryName, TExtractResult result);
     // Unpacked bytes of the current entry produced so far, of its size.
-    virtual void OnProgress(int32_t done, int32_t total);
+    virtual void OnProgress(int64_t done, int64_t total);
     // "Unexpected end of file", "Broken header".
     virtual void OnErrorMessage(const std::string& text);
     // "extracting TARGET", "testing NAME", "skipped NAME".

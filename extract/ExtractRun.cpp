@@ -129,9 +129,10 @@ TExtractResult TExtractRun::OutcomeOf(const TArchiveReader& reader) const {
     const TLzDecoder& decoder = *FDecoder;
     if (decoder.WriteFailed)
         return ResultWriteFailed;
-    // A stored entry's data is its bytes: sizes that disagree mean a damaged header, even
-    // when the bytes that were kept happen to match the checksum.
-    if (IsStored(header) && reader.DataSize() != header.UnpackedSize)
+    // An entry is good only whole: data that ends early (a stored entry whose packed bytes are
+    // fewer than its size, compressed data cut short) gives a short file, whatever its checksum
+    // says. A stored entry may carry more packed bytes than its size: those are dropped.
+    if (decoder.ProducedSize != static_cast<int64_t>(header.UnpackedSize))
         return ResultBadChecksum;
     const bool good = reader.ArchiveFormat == FormatOld ? decoder.OutputCrc == header.DataCrc
                                                         : decoder.OutputCrc == ~header.DataCrc;

@@ -132,7 +132,7 @@ int32_t TLzDecoder::SafeSteps() const {
 void TLzDecoder::DecodeLzRun() {
     uint8_t* const window = SlideWindow;
     uint32_t pos = WindowPos;
-    int32_t left = UnpackedLeft;
+    int64_t left = UnpackedLeft;
     uint64_t bits = FBitBuffer;
     int32_t bitCount = FBitCount;
     int32_t fetchPos = FFetchPos;
@@ -158,8 +158,8 @@ void TLzDecoder::DecodeLzRun() {
                 length = LengthBase[slot] + 3 + TakeBits(bits, bitCount, LengthExtra[slot]);
                 const uint32_t distSlot = TakeSymbol(DistTable, bits, bitCount);
                 assert(distSlot < DistSymbols);
-                distance = DistanceBase[distSlot] + 1 +
-                           TakeBits(bits, bitCount, DistanceExtra[distSlot]);
+                distance =
+                    DistanceBase[distSlot] + 1 + TakeBits(bits, bitCount, DistanceExtra[distSlot]);
                 length += (distance >= LongerStillFrom) + (distance >= LongerFrom);
             } else if (symbol >= FirstShortMatch) {
                 const uint32_t slot = symbol - FirstShortMatch;
@@ -182,9 +182,9 @@ void TLzDecoder::DecodeLzRun() {
             LastMatchLength = length;
             // A match that runs past the end of the entry (damaged data) is cut there.
             assert(left >= 0 && length <= LongestMatch);
-            const uint32_t count = length < static_cast<uint32_t>(left) + 1 ? length
-                                                                            : static_cast<uint32_t>(left) + 1;
-            left -= static_cast<int32_t>(length);
+            const uint32_t count =
+                static_cast<int64_t>(length) <= left ? length : static_cast<uint32_t>(left) + 1;
+            left -= length;
             CopyMatchBytes(window, pos, distance, count);
             pos = (pos + count) & WindowMask;
         }
@@ -203,7 +203,7 @@ void TLzDecoder::DecodeLzRun() {
 void TLzDecoder::DecodeAudioRun() {
     uint8_t* const window = SlideWindow;
     uint32_t pos = WindowPos;
-    int32_t left = UnpackedLeft;
+    int64_t left = UnpackedLeft;
     uint64_t bits = FBitBuffer;
     int32_t bitCount = FBitCount;
     int32_t fetchPos = FFetchPos;
@@ -254,7 +254,7 @@ bool TLzDecoder::ServiceMainLoop() {
 
 int32_t TLzDecoder::ReadPacked(void* buffer, int32_t count) {
     if (count > PackedLeft)
-        count = PackedLeft;
+        count = static_cast<int32_t>(PackedLeft);
     if (count <= 0)
         return 0;
     int32_t read = PackedSource->Read(buffer, count);
@@ -273,6 +273,7 @@ int32_t TLzDecoder::WriteUnpacked(const uint8_t* buffer, int32_t count) {
         written = 0;
     if (written < count)
         WriteFailed = true;
+    ProducedSize += written;
     if (!SkipOutputCrc)
         OutputCrc = UpdateChecksum(OutputCrc, buffer, written, ChecksumFormat);
     return written;
@@ -405,9 +406,9 @@ void TLzDecoder::CopyMatch() {
     // never gets more than its size.
     assert(UnpackedLeft >= 0 && MatchLength <= LongestMatch);
     uint32_t count = MatchLength;
-    if (count > static_cast<uint32_t>(UnpackedLeft) + 1)
+    if (static_cast<int64_t>(count) > UnpackedLeft)
         count = static_cast<uint32_t>(UnpackedLeft) + 1;
-    UnpackedLeft -= static_cast<int32_t>(MatchLength);
+    UnpackedLeft -= MatchLength;
 
     CopyMatchBytes(SlideWindow, WindowPos, MatchDistance, count);
     WindowPos = (WindowPos + count) & WindowMask;
@@ -460,28 +461,29 @@ bool TLzDecoder::AllocateWindow() {
 
 void TLzDecoder::StartEntry(TAbstractStream* source,
                             TAbstractStream* sink,
-                            int32_t packedSize,
-                            int32_t unpackedSize) {
+                            uint32_t packedSize,
+                            uint32_t unpackedSize) {
     PackedSource = source;
     UnpackedSink = sink;
     PackedLeft = packedSize;
     UnpackedLeft = unpackedSize;
     EntrySize = unpackedSize;
+    ProducedSize = 0;
     OutputCrc = InitialChecksum(ChecksumFormat);
     SkipOutputCrc = false;
     DiscardOutput = false;
     WriteFailed = false;
 }
 
-void TLzDecoder::ReportProgress(int32_t remaining) {
+void TLzDecoder::ReportProgress(int64_t remaining) {
     if (Host)
         Host->OnProgress(EntrySize - remaining, EntrySize);
 }
 
 void TLzDecoder::DecodeEntry(TAbstractStream& source,
                              TAbstractStream& sink,
-                             int32_t packedSize,
-                             int32_t unpackedSize,
+                             uint32_t packedSize,
+                             uint32_t unpackedSize,
                              bool solid) {
     StartEntry(&source, &sink, packedSize, unpackedSize);
     DecodeEntry(solid);
@@ -494,8 +496,6 @@ void TLzDecoder::DecodeEntry(bool solid) {
     if (!solid)
         ReadCodeLengths();
 
-    if (UnpackedLeft < 0)  // a size beyond what the format allows: produce nothing
-        UnpackedLeft = 0;
     UnpackedLeft--;  // from here on, the bytes still to produce minus one
     while (UnpackedLeft >= 0) {
         // Slow path, only when something falls due before the next step could go wrong.
@@ -523,12 +523,9 @@ void TLzDecoder::CopyStored() {
         int32_t read = ReadPacked(chunk, StoredChunkSize);
         if (read <= 0)
             break;
-        int32_t count = read < UnpackedLeft ? read : UnpackedLeft;
-        if (count < 0)
-            count = 0;
+        const int32_t count = read < UnpackedLeft ? read : static_cast<int32_t>(UnpackedLeft);
         if (count > 0 && WriteUnpacked(chunk, count) < count)
             break;  // the sink is full or failing: the rest would fail the same way
-        if (UnpackedLeft >= 0)
-            UnpackedLeft -= count;
+        UnpackedLeft -= count;
     }
 }

@@ -26,7 +26,6 @@ constexpr int32_t StoredChunkSize = 0x7F00;
 // The bit buffer loads 8 bytes at a time, up to 15 bytes past the last bit used.
 constexpr int32_t InputPadding = 16;
 
-
 class TLzDecoder {
 public:
     TLzDecoder() = default;
@@ -40,16 +39,16 @@ public:
     // only with DiscardOutput), the checksum starts afresh, both flags are cleared.
     void StartEntry(TAbstractStream* source,
                     TAbstractStream* sink,
-                    int32_t packedSize,
-                    int32_t unpackedSize);
+                    uint32_t packedSize,
+                    uint32_t unpackedSize);
     // Decodes the current entry into the window and writes it out through WriteUnpacked.
     // `solid`: the entry continues the previous entry's decoder state. Needs the window.
     void DecodeEntry(bool solid);
     // StartEntry, then DecodeEntry.
     void DecodeEntry(TAbstractStream& source,
                      TAbstractStream& sink,
-                     int32_t packedSize,
-                     int32_t unpackedSize,
+                     uint32_t packedSize,
+                     uint32_t unpackedSize,
                      bool solid);
     // Copies a stored entry: at most UnpackedLeft bytes; packed bytes beyond are read and
     // dropped. Needs the window (for its chunk buffer); leaves the window itself alone.
@@ -83,9 +82,11 @@ public:
     // Per-entry state.
     TAbstractStream* PackedSource = nullptr;  // stands at the entry's first packed byte
     TAbstractStream* UnpackedSink = nullptr;
-    int32_t PackedLeft = 0;           // packed bytes of the entry not yet read
-    int32_t UnpackedLeft = 0;         // bytes still to produce
-    int32_t EntrySize = 0;            // the entry's unpacked size, for progress
+    // Sizes run to 4 GiB - 1, so the counts are 64-bit: none of them ever turns negative.
+    int64_t PackedLeft = 0;           // packed bytes of the entry not yet read
+    int64_t UnpackedLeft = 0;         // bytes still to produce
+    int64_t EntrySize = 0;            // the entry's unpacked size, for progress
+    int64_t ProducedSize = 0;         // bytes handed to the sink (or discarded) so far
     uint32_t OutputCrc = 0xFFFFFFFF;  // running checksum: 0xFFFFFFFF at the start, 0 for old
     bool SkipOutputCrc = false;       // WriteUnpacked leaves OutputCrc alone
     bool DiscardOutput = false;  // WriteUnpacked writes nothing but reports the bytes as written
@@ -125,7 +126,7 @@ private:
     void DecodeLzRun();
     void DecodeAudioRun();
     bool ServiceMainLoop();
-    void ReportProgress(int32_t remaining);
+    void ReportProgress(int64_t remaining);
 
     // The bit buffer: FBitBuffer holds the next FBitCount unread bits, left-justified, so that
     // a symbol and its extra bits come out of one word instead of re-reading bytes; FFetchPos

@@ -49,7 +49,7 @@ public:
     void OnEntryStarted(const std::string&, const TArcFileHeader& header) override {
         FEntrySize = header.UnpackedSize;
     }
-    void OnProgress(int32_t done, int32_t total) override {
+    void OnProgress(int64_t done, int64_t total) override {
         FuzzCheck(total == FEntrySize, "progress against another size than the entry's");
         FuzzCheck(done >= 0 && done <= total, "progress beyond the entry's unpacked size");
     }
@@ -93,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzCheck(entry.path() == folders.Target, "something was written outside the folder");
     for (const auto& entry : fs::directory_iterator(folders.Target)) {
         const std::string name = entry.path().filename().string();
-        FuzzCheck(name.rfind("~lt", 0) != 0, "a temporary file was left");
+        // A good entry may itself be named like a temporary file.
+        FuzzCheck(name.rfind("~lt", 0) != 0 || host.GoodSizes.count(name) != 0,
+                  "a temporary file was left");
         FuzzCheck(entry.is_regular_file(), "the run made something other than a file");
         const auto good = host.GoodSizes.find(name);
         FuzzCheck(good != host.GoodSizes.end(), "a file was left that no good entry made");

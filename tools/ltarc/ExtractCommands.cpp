@@ -84,7 +84,7 @@ public:
         }
         Failures.push_back({result, entryName});
     }
-    void OnProgress(int32_t done, int32_t) override { DrawBar(FDoneBefore + done); }
+    void OnProgress(int64_t done, int64_t) override { DrawBar(FDoneBefore + done); }
     void OnErrorMessage(const std::string& text) override {
         EndBar();
         std::fprintf(stderr, "ltarc: %s: %s\n", EscapedName(FArchivePath).c_str(), text.c_str());
@@ -121,7 +121,7 @@ private:
     bool FShowBar;
     int FLastPercent = -1;
     int64_t FDoneBefore = 0;
-    int32_t FEntrySize = 0;
+    int64_t FEntrySize = 0;
     bool FFailed = false;
     std::vector<std::string> FRefused;
 };

@@ -57,7 +57,7 @@ int RunListCommand(int argc, char** argv) {
     while (reader.NextEntry()) {
         const TArcFileHeader& header = reader.FileHeader;
         const bool isFolder = (header.FileAttributes & 0x10) != 0;
-        std::printf("%10d %10d  %-7s %d.%d  %08x %5s  %s%s\n", header.UnpackedSize,
+        std::printf("%10u %10u  %-7s %d.%d  %08x %5s  %s%s\n", header.UnpackedSize,
                     header.PackedSize, MethodName(header.PackMethod), header.NeededVersion / 10,
                     header.NeededVersion % 10, header.DataCrc,
                     (header.BlockFlags & FileSolid) ? "yes" : "no",

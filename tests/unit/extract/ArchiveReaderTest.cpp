@@ -206,7 +206,7 @@ TEST_F(ReaderTest, WalksPastOtherBlocksAndStopsAtSubBlocks) {
 
     ASSERT_GT(R().FindNextBlock(WantFileHeadersAndSubBlocks), 0);
     EXPECT_EQ(R().EntryName, "one.txt");
-    EXPECT_EQ(R().FileHeader.PackedSize, 5);
+    EXPECT_EQ(R().FileHeader.PackedSize, 5u);
     FStream->Seek(R().NextBlockOffset, 0);
 
     EXPECT_EQ(R().FindNextBlock(WantFileHeadersAndSubBlocks), 32);

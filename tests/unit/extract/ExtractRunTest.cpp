@@ -161,10 +161,11 @@ TEST(DamagedArchiveTest, EachDamageHasItsCode) {
          ResultUnexpectedEnd,
          {"first.txt", "second.txt"},
          true},
+        // Packed bytes beyond the size are dropped; too few of them fail.
         {"stored entry with more packed bytes than its size",
          WithFileEntry(StoredWithSizes("abcdef", 4)),
-         ResultBadChecksum,
-         {"after.txt"},
+         ResultOk,
+         {"after.txt", "sizes.txt"},
          false},
         {"stored entry with fewer packed bytes than its size",
          WithFileEntry(StoredWithSizes("abc", 5)),

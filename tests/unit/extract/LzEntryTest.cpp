@@ -188,8 +188,8 @@ TEST_F(LzEntryTest, AnEntryLongerThanTheWindowIsWrittenInFewLargePieces) {
 TEST_F(LzEntryTest, ProgressIsReportedWhenTheRemainingCountHasItsLow12BitsAtZero) {
     class TProgressHost : public TExtractHost {
     public:
-        void OnProgress(int32_t done, int32_t total) override { Reports.push_back({done, total}); }
-        std::vector<std::pair<int32_t, int32_t>> Reports;
+        void OnProgress(int64_t done, int64_t total) override { Reports.push_back({done, total}); }
+        std::vector<std::pair<int64_t, int64_t>> Reports;
     } host;
     FDecoder.Decoder().Host = &host;
     TPackedStreamWriter out;
@@ -201,7 +201,7 @@ TEST_F(LzEntryTest, ProgressIsReportedWhenTheRemainingCountHasItsLow12BitsAtZero
     const auto& reports = host.Reports;
     EXPECT_EQ(result.Bytes.size(), 10000u);
     // The count goes down from 9999: it is 8192, 4096 and 0 before three of the literals.
-    const std::vector<std::pair<int32_t, int32_t>> expected = {
+    const std::vector<std::pair<int64_t, int64_t>> expected = {
         {1808, 10000}, {5904, 10000}, {10000, 10000}};
     EXPECT_EQ(reports, expected);
 }

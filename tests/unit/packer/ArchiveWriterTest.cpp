@@ -78,7 +78,7 @@ TEST_F(ReadBackTest, HeadersCarryTheEntryFields) {
         EXPECT_EQ(h.FileDosTime, expect[i].dosTime);
         EXPECT_EQ(h.FileAttributes, expect[i].attributes);
         EXPECT_EQ(h.HeaderSize, 32 + entries[i].Name.size());
-        EXPECT_EQ(h.UnpackedSize, static_cast<int32_t>(entries[i].Data.size()));
+        EXPECT_EQ(h.UnpackedSize, static_cast<uint32_t>(entries[i].Data.size()));
         EXPECT_EQ(h.DataCrc, Packer::Crc32Of(entries[i].Data.data(), entries[i].Data.size()));
         if (h.PackMethod == 0x30)
             EXPECT_EQ(h.PackedSize, h.UnpackedSize);
@@ -107,7 +107,7 @@ TEST_F(ReadBackTest, SolidLevelAndMarkerOptions) {
         EXPECT_EQ(headers[i].BlockFlags, flags[i]);
         EXPECT_EQ(headers[i].PackMethod, 0x35);
     }
-    EXPECT_EQ(headers[2].PackedSize, 0);  // an empty solid entry needs no data at all
+    EXPECT_EQ(headers[2].PackedSize, 0u);  // an empty solid entry needs no data at all
 }
 
 TEST(ArchiveWriter, RefusesEntriesItCannotStore) {

@@ -47,7 +47,8 @@ TLayout LayoutOf(const Bytes& archive) {
     while (reader.NextEntry()) {
         for (int32_t pos = reader.BlockStart; pos < reader.DataStart(); pos++)
             layout.HeaderBytes.push_back(static_cast<size_t>(pos));
-        for (int32_t pos = reader.DataStart(); pos < reader.DataStart() + reader.DataSize(); pos++)
+        for (int64_t pos = reader.DataStart();
+             pos < int64_t{reader.DataStart()} + reader.DataSize(); pos++)
             layout.DataBytes.push_back(static_cast<size_t>(pos));
         layout.UnpackedTotal += reader.FileHeader.UnpackedSize;
     }
@@ -76,8 +77,14 @@ struct TInstallOutcome {
 class DamagedPayloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The release is another build's output: a build of its own (a plain native build)
+        // has none, and says so instead of failing.
+        if (!std::filesystem::exists(LT_RELEASE_PAYLOAD_PATH))
+            GTEST_SKIP() << "no release payload at " << LT_RELEASE_PAYLOAD_PATH
+                         << ": build the i686 release (build.sh does) or set LT_RELEASE_BUILD";
         FArchive = ReadWholeFile(LT_RELEASE_PAYLOAD_PATH);
-        ASSERT_GT(FArchive.size(), 20u) << "no release payload at " << LT_RELEASE_PAYLOAD_PATH;
+        ASSERT_GT(FArchive.size(), 20u)
+            << "an unreadable release payload at " << LT_RELEASE_PAYLOAD_PATH;
         FLayout = LayoutOf(FArchive);
         const TInstallOutcome intact = Install(FArchive.data(), FArchive.size());
         ASSERT_EQ(intact.Result, ResultOk);

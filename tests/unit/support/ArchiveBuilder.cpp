@@ -47,7 +47,7 @@ TEntry Stored(const std::string& name, const std::string& contents) {
     TEntry entry;
     entry.Name = name;
     entry.Packed.assign(contents.begin(), contents.end());
-    entry.UnpackedSize = static_cast<int32_t>(contents.size());
+    entry.UnpackedSize = static_cast<uint32_t>(contents.size());
     entry.DataCrc = Crc32(entry.Packed);
     return entry;
 }
@@ -88,7 +88,7 @@ TBuilder& TBuilder::File(const TEntry& entry) {
               : static_cast<uint32_t>(32 + entry.Name.size() + entry.ExtraHeaderBytes.size()));
     Put32(header, entry.PackedSizeField >= 0 ? static_cast<uint32_t>(entry.PackedSizeField)
                                              : static_cast<uint32_t>(entry.Packed.size()));
-    Put32(header, static_cast<uint32_t>(entry.UnpackedSize));
+    Put32(header, entry.UnpackedSize);
     header.push_back(2);  // host system
     Put32(header, entry.DataCrc);
     Put32(header, entry.DosTime);

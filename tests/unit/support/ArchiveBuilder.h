@@ -19,7 +19,7 @@ Bytes ReadFileBytes(const std::string& path);
 struct TEntry {
     std::string Name;
     Bytes Packed;  // the data area
-    int32_t UnpackedSize = 0;
+    uint32_t UnpackedSize = 0;
     uint32_t DataCrc = 0;  // CRC-32 of the unpacked bytes
     uint8_t NeededVersion = 20;
     uint8_t PackMethod = 0x30;

@@ -14,7 +14,7 @@ struct TDecodeResult {
     std::vector<uint8_t> Bytes;
     uint32_t Crc = 0;  // the complemented OutputCrc: the standard CRC-32 of what was written
     std::vector<int32_t> WriteSizes;
-    int32_t PackedLeft = 0;  // packed bytes the decoder did not read
+    int64_t PackedLeft = 0;  // packed bytes the decoder did not read
 };
 
 // One decoder, as a run holds it: solid entries go on from what the one before left.

@@ -18,7 +18,7 @@ void TRecordingHost::OnEntryFinished(const std::string& entryName, TExtractResul
     Finished.emplace_back(entryName, result);
 }
 
-void TRecordingHost::OnProgress(int32_t done, int32_t total) {
+void TRecordingHost::OnProgress(int64_t done, int64_t total) {
     Progress.push_back(std::to_string(done) + "/" + std::to_string(total));
 }
 

@@ -20,7 +20,7 @@ public:
     void OnGetTargetPath(const std::string& entryName, std::string& target) override;
     void OnEntryStarted(const std::string& entryName, const TArcFileHeader& header) override;
     void OnEntryFinished(const std::string& entryName, TExtractResult result) override;
-    void OnProgress(int32_t done, int32_t total) override;
+    void OnProgress(int64_t done, int64_t total) override;
     void OnErrorMessage(const std::string& text) override;
     void OnStatusMessage(const std::string& text) override;
 
