@@ -10,6 +10,8 @@ void TExtractHost::OnEntryStarted(const std::string&, const TArcFileHeader&) {}
 
 void TExtractHost::OnEntryFinished(const std::string&, TExtractResult) {}
 
+void TExtractHost::OnEntrySkipped(const std::string&, const std::string&) {}
+
 void TExtractHost::OnProgress(int64_t, int64_t) {}
 
 void TExtractHost::OnErrorMessage(const std::string&) {}
@@ -44,6 +46,8 @@ const char* MeaningOfResult(TExtractResult result) {
             return "the archive ends unexpectedly; nothing after this point can be read";
         case ResultBadBlockHeader:
             return "a block header is impossible; nothing after it can be read";
+        case ResultBadName:
+            return "damaged name: it holds a character no file name may hold";
     }
     return UnknownResult;
 }

@@ -18,14 +18,18 @@ public:
     TExtractHost& operator=(const TExtractHost&) = delete;
 
     // Where an entry is written; an empty target means it is not written. Called once for each
-    // entry the walk reaches (folders and refused entries included). The default is the
-    // file-name part of the entry beside the running program.
+    // entry the walk reaches (folders and refused entries included), but for an entry continued
+    // from another volume or one whose name is damaged (ResultBadName), which is never written. The
+    // default is the file-name part of the entry beside the running program.
     virtual void OnGetTargetPath(const std::string& entryName, std::string& target);
     // An entry's bytes are about to be produced (written, verified, or decoded only to keep a
     // solid archive's decoder in step).
     virtual void OnEntryStarted(const std::string& entryName, const TArcFileHeader& header);
     // The end of an entry that OnGetTargetPath was called for, with its own outcome.
     virtual void OnEntryFinished(const std::string& entryName, TExtractResult result);
+    // An entry that carries data which the walk passes over by rule, not by failure: "continued
+    // from a previous volume", "a folder with data", "a volume label with data".
+    virtual void OnEntrySkipped(const std::string& entryName, const std::string& reason);
     // Unpacked bytes of the current entry produced so far, of its size.
     virtual void OnProgress(int64_t done, int64_t total);
     // "Unexpected end of file", "Broken header".

@@ -16,6 +16,8 @@ enum TExtractResult : int32_t {
     ResultWriteFailed = 12,        // writing an entry's bytes failed (a full disk); nothing kept
     ResultUnexpectedEnd = 13,      // the archive ends inside a header or an entry's data
     ResultBadBlockHeader = 14,     // a header the reader cannot accept; the walk ends there
+    ResultBadName = 15,            // an entry's name holds a character no file name may (a NUL):
+                                   // the entry is passed over, nothing is written for it
 };
 
 // A short English meaning of a code, for messages.

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "PathNames.h"
+#include "PlatformFile.h"
 
 namespace {
 
@@ -72,8 +73,20 @@ TExtractResult TExtractRun::ExtractArchive(TAbstractStream& archive) {
 void TExtractRun::WalkEntries(TArchiveReader& reader) {
     while (reader.NextEntry()) {
         const TArcFileHeader& header = reader.FileHeader;
-        if (header.BlockFlags & FileContinuedFromPrevious)
-            continue;  // the rest of a file from another volume: nothing to ask about
+        if (header.BlockFlags & FileContinuedFromPrevious) {
+            // The rest of a file from another volume: nothing to ask about, yet its host hears
+            // that data was left.
+            if (reader.DataSize() > 0)
+                FHost.OnEntrySkipped(reader.EntryName, "continued from a previous volume");
+            continue;
+        }
+        // A name the file system cannot hold (one cut short at a NUL) would write another file.
+        if (!Platform::IsStorableName(reader.EntryName)) {
+            PassOverEntry(reader, HasSupportedVersion(header) && !IsFolderOrVolumeLabel(header));
+            Fail(ResultBadName);
+            FHost.OnEntryFinished(reader.EntryName, ResultBadName);
+            continue;
+        }
         std::string target;
         FHost.OnGetTargetPath(reader.EntryName, target);
         const TExtractResult result = HandleEntry(reader, target);
@@ -87,8 +100,13 @@ TExtractResult TExtractRun::HandleEntry(TArchiveReader& reader, const std::strin
     const bool supported = HasSupportedVersion(header);
     // Folders and volume labels carry no file; any data of theirs (an archive from a system
     // whose mode bits look like these attributes) is passed over, never read as a header.
-    if (IsFolderOrVolumeLabel(header))
+    if (IsFolderOrVolumeLabel(header)) {
+        if (reader.DataSize() > 0)
+            FHost.OnEntrySkipped(reader.EntryName, (header.FileAttributes & AttributeFolder)
+                                                       ? "a folder with data"
+                                                       : "a volume label with data");
         return supported ? ResultOk : ResultUnsupportedVersion;
+    }
     if (!supported) {
         PassOverEntry(reader, false);
         return ResultUnsupportedVersion;
@@ -181,10 +199,12 @@ TExtractResult TExtractRun::WriteEntry(TArchiveReader& reader, const std::string
     if (!FOutputStream.Close() && result == ResultOk)
         result = ResultWriteFailed;  // data the system held back could not be written
     if (result == ResultOk) {
-        if (Platform::MoveFileOver(FTemporaryPath, target))
+        const bool moved = ReplaceExisting ? Platform::MoveFileOver(FTemporaryPath, target)
+                                           : Platform::MoveFileNoReplace(FTemporaryPath, target);
+        if (moved)
             FTemporaryPath.clear();
         else
-            result = ResultCannotWrite;  // the target is read-only, in use, or a folder
+            result = ResultCannotWrite;  // read-only, in use, a folder, or (kept) there now
     }
     RemoveTemporary();
     return result;

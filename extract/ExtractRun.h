@@ -34,6 +34,9 @@ public:
     // When set, every entry is decoded with its checksum compared, and nothing is written:
     // no target is created. For the archive tool's test.
     bool VerifyOnly = false;
+    // When cleared, a finished entry is put in place only while nothing is at its target: a
+    // file that appeared there during the extraction is kept and the entry fails.
+    bool ReplaceExisting = true;
     TExtractResult ExtractResult = ResultOk;
 
 private:

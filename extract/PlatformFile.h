@@ -39,6 +39,13 @@ void StampFileTimes(FileHandle file, uint16_t dosDate, uint16_t dosTime);
 bool RemoveFile(const std::string& path);
 // Moves `from` over `to`, replacing an existing `to` in one step.
 bool MoveFileOver(const std::string& from, const std::string& to);
+// Whether the file system can hold a file name made of `name`'s characters as they are (its
+// folder separators aside): never with a NUL, which would cut it short; on Windows also not
+// with bytes 1..31 or any of < > " | ? *.
+bool IsStorableName(const std::string& name);
+// Moves `from` to `to` only while nothing is at `to`: fails, leaving both, when a file (or
+// anything else) is there, even one that appeared a moment ago.
+bool MoveFileNoReplace(const std::string& from, const std::string& to);
 
 // The running executable's own path; empty when it cannot be found.
 std::string ProgramPath();

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "PlatformFile.h"
 #include "RegisteredResources.h"
 
@@ -99,6 +101,18 @@ bool RemoveFile(const std::string& path) {
 
 bool MoveFileOver(const std::string& from, const std::string& to) {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+bool IsStorableName(const std::string& name) {
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || std::strchr("<>\"|?*", c) != nullptr)
+            return false;
+    }
+    return true;
+}
+
+bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+    return MoveFileExA(from.c_str(), to.c_str(), 0) != FALSE;
 }
 
 // Registered resources come first; everything else is the module's own, through the real calls.

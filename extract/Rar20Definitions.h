@@ -13,6 +13,7 @@ constexpr uint8_t BlockTypeFile = 0x74;
 constexpr uint8_t BlockTypeSub = 0x77;
 constexpr uint16_t BlockHasData = 0x8000;  // a data area of ExtraSize/PackedSize follows
 constexpr uint16_t FileContinuedFromPrevious = 0x0001;
+constexpr uint16_t FileContinuedInNext = 0x0002;
 constexpr uint16_t FileSolid = 0x0010;
 constexpr uint16_t ArchiveIsSolid = 0x08;
 

@@ -60,23 +60,46 @@ public:
         if (FFolder.empty() || FReplace)
             return;
         std::error_code error;
-        if (std::filesystem::symlink_status(target, error).type() !=
-            std::filesystem::file_type::not_found) {
-            EndBar();
+        const auto type = std::filesystem::symlink_status(target, error).type();
+        if (type == std::filesystem::file_type::not_found)
+            return;
+        EndBar();
+        // A name the system cannot look up (too long, say) is not a file that exists.
+        if (error && error != std::errc::no_such_file_or_directory)
+            std::fprintf(stderr, "ltarc: %s: %s\n", EscapedName(target).c_str(),
+                         error.message().c_str());
+        else
             std::fprintf(stderr, "ltarc: %s: already exists; not replaced (-f replaces it)\n",
                          EscapedName(target).c_str());
-            FRefused.push_back(entryName);
-            target.clear();
-        }
+        FRefused.push_back(entryName);
+        target.clear();
     }
     void OnEntryStarted(const std::string&, const TArcFileHeader& header) override {
         FEntrySize = header.UnpackedSize;
+        FContinuesInNext = (header.BlockFlags & FileContinuedInNext) != 0;
+    }
+    // Data left unextracted is never passed over in silence.
+    void OnEntrySkipped(const std::string& entryName, const std::string& reason) override {
+        EndBar();
+        std::fprintf(stderr, "ltarc: %s: skipped: %s\n", EscapedName(entryName).c_str(),
+                     reason.c_str());
+        FFailed = true;
     }
     void OnEntryFinished(const std::string& entryName, TExtractResult result) override {
         FDoneBefore += FEntrySize;
         FEntrySize = 0;
+        const bool continuesInNext = FContinuesInNext;
+        FContinuesInNext = false;
         if (result == ResultOk)
             return;
+        // Its data goes on in another volume, which this tool does not read.
+        if (continuesInNext) {
+            EndBar();
+            std::fprintf(stderr, "ltarc: %s: skipped: continued in the next volume\n",
+                         EscapedName(entryName).c_str());
+            FFailed = true;
+            return;
+        }
         // An entry refused for an existing file was reported already.
         if (result == ResultCannotWrite && !FRefused.empty() && FRefused.back() == entryName) {
             FFailed = true;
@@ -122,6 +145,7 @@ private:
     int FLastPercent = -1;
     int64_t FDoneBefore = 0;
     int64_t FEntrySize = 0;
+    bool FContinuesInNext = false;  // the entry being produced goes on in the next volume
     bool FFailed = false;
     std::vector<std::string> FRefused;
 };
@@ -137,6 +161,7 @@ int RunExtraction(const std::string& archivePath, const std::string& folder, boo
     TToolHost host(archivePath, folder, replace, TotalUnpacked(archive.Stream()));
     TExtractRun run(host);
     run.VerifyOnly = folder.empty();
+    run.ReplaceExisting = replace;
     const TExtractResult result = run.ExtractArchive(archive.Stream());
     host.EndBar();
 

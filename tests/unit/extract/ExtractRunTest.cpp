@@ -9,6 +9,7 @@
 #include "ArchiveReader.h"
 #include "ExtractRun.h"
 #include "PathNames.h"
+#include "PlatformFile.h"
 #include "support/ArchiveBuilder.h"
 #include "support/ExtractionRun.h"
 #include "support/MemoryStream.h"
@@ -223,6 +224,107 @@ TEST(ExtractRunTest, TheHostSeesEachEntryStartAndFinishWithItsOwnResult) {
         {"no-target.txt", ResultCannotWrite},
         {"good.txt", ResultOk}};
     EXPECT_EQ(host.Finished, finished);
+}
+
+// Entries that carry data the walk does not extract are named to the host; a name that no file
+// can have is refused as damaged, not written under what is left of it.
+TEST(ExtractRunTest, DataPassedOverIsNamedAndDamagedNamesAreRefused) {
+    TEntry continued = TestArchive::Stored("continued.txt", "rest of it");
+    continued.Flags |= 0x0001;
+    TEntry folderWithData = TestArchive::Stored("folder", "data");
+    folderWithData.Attributes = 0x10;
+    TEntry labelWithData = TestArchive::Stored("label", "data");
+    labelWithData.Attributes = 0x08;
+    TEntry emptyFolder = TestArchive::Stored("empty", "");
+    emptyFolder.Attributes = 0x10;
+    const std::string nulName("x\0evil", 6);
+    TBuilder archive;
+    archive.Start()
+        .File(continued)
+        .File(folderWithData)
+        .File(labelWithData)
+        .File(emptyFolder)
+        .File(TestArchive::Stored(nulName, "evil"))
+        .File(TestArchive::Stored("good.txt", "good"));
+    for (const bool verify : {false, true}) {
+        SCOPED_TRACE(verify ? "verify" : "extract");
+        TTempFolder folder;
+        TFolderHost host(folder);
+        EXPECT_EQ(RunExtraction(archive.Result(), host, verify), ResultBadName);
+        EXPECT_EQ(host.Skipped,
+                  (std::vector<std::string>{"continued.txt: continued from a previous volume",
+                                            "folder: a folder with data",
+                                            "label: a volume label with data"}));
+        EXPECT_EQ(host.AskedFor,
+                  (std::vector<std::string>{"folder", "label", "empty", "good.txt"}));
+        const std::vector<std::pair<std::string, TExtractResult>> finished = {
+            {"folder", ResultOk},
+            {"label", ResultOk},
+            {"empty", ResultOk},
+            {nulName, ResultBadName},
+            {"good.txt", ResultOk}};
+        EXPECT_EQ(host.Finished, finished);
+        EXPECT_EQ(FilesIn(folder),
+                  verify ? std::vector<std::string>{} : std::vector<std::string>{"good.txt"});
+    }
+}
+
+TEST(ExtractRunTest, NamesTheFileSystemCannotHold) {
+    struct TNameCase {
+        std::string name;
+        bool storable;
+        bool storableOnWindows;
+    };
+    const TNameCase cases[] = {
+        {"plain.txt", true, true},
+        {"folder/sub\\name with spaces.txt", true, true},
+        {std::string("x\0evil", 6), false, false},
+        {"tab\tname", true, false},
+        {"what?.txt", true, false},
+        {"a<b>c", true, false},
+        {"quote\"d", true, false},
+        {"pipe|d", true, false},
+        {"star*", true, false},
+    };
+    for (const TNameCase& c : cases) {
+#ifdef _WIN32
+        EXPECT_EQ(Platform::IsStorableName(c.name), c.storableOnWindows) << c.name;
+#else
+        EXPECT_EQ(Platform::IsStorableName(c.name), c.storable) << c.name;
+#endif
+    }
+}
+
+// Without replacing, a file that appears at the target while its entry is produced is kept:
+// the entry fails and its temporary file goes.
+TEST(ExtractRunTest, WithoutReplacingAFileThatAppearedMeanwhileIsKept) {
+    TBuilder archive;
+    archive.Start().File(TestArchive::Stored("late.txt", "from the archive"));
+    const std::vector<uint8_t> theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replacing" : "not replacing");
+        TTempFolder folder;
+        class TLateHost : public TFolderHost {
+        public:
+            using TFolderHost::TFolderHost;
+            void OnEntryStarted(const std::string& name, const TArcFileHeader& header) override {
+                TFolderHost::OnEntryStarted(name, header);
+                ASSERT_TRUE(WriteWholeFile(Target, Theirs));
+            }
+            std::string Target;
+            std::vector<uint8_t> Theirs;
+        } host(folder);
+        host.Target = folder.File("late.txt");
+        host.Theirs = theirs;
+        TServedArchive served(archive.Result());
+        TExtractRun run(host);
+        run.ReplaceExisting = replace;
+        EXPECT_EQ(run.ExtractArchive(), replace ? ResultOk : ResultCannotWrite);
+        const std::string contents = "from the archive";
+        EXPECT_EQ(ReadWholeFile(folder.File("late.txt")),
+                  replace ? std::vector<uint8_t>(contents.begin(), contents.end()) : theirs);
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"late.txt"});
+    }
 }
 
 TEST(ExtractRunTest, AnArchiveFromAStreamOfTheCallersChoice) {

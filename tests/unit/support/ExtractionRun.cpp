@@ -18,6 +18,10 @@ void TRecordingHost::OnEntryFinished(const std::string& entryName, TExtractResul
     Finished.emplace_back(entryName, result);
 }
 
+void TRecordingHost::OnEntrySkipped(const std::string& entryName, const std::string& reason) {
+    Skipped.push_back(entryName + ": " + reason);
+}
+
 void TRecordingHost::OnProgress(int64_t done, int64_t total) {
     Progress.push_back(std::to_string(done) + "/" + std::to_string(total));
 }

@@ -20,11 +20,13 @@ public:
     void OnGetTargetPath(const std::string& entryName, std::string& target) override;
     void OnEntryStarted(const std::string& entryName, const TArcFileHeader& header) override;
     void OnEntryFinished(const std::string& entryName, TExtractResult result) override;
+    void OnEntrySkipped(const std::string& entryName, const std::string& reason) override;
     void OnProgress(int64_t done, int64_t total) override;
     void OnErrorMessage(const std::string& text) override;
     void OnStatusMessage(const std::string& text) override;
 
     std::vector<std::string> AskedFor, Started, Statuses, Progress, Errors;
+    std::vector<std::string> Skipped;  // "name: reason"
     std::vector<std::pair<std::string, TExtractResult>> Finished;
 };
 
