@@ -89,6 +89,24 @@ expect "list escapes control characters" 0 'bell\\x07\\x1b\[2J.txt' -- "$ltarc" 
 if "$ltarc" list "$work/named.rar" | grep -q "$(printf '\033')"; then
     echo "FAIL: a raw escape character was printed"; failures=$((failures + 1))
 fi
+# A file system that fills up part-way: the write failure is reported, nothing half-written
+# stays, and the older file at that name survives even with -f.
+full="$work/full"
+mkdir -p "$full"
+if mount -t tmpfs -o size=64k lt-full "$full" 2>/dev/null; then
+    head -c 200000 /dev/urandom >"$work/big.bin"
+    printf 'small\n' >"$work/small.txt"
+    (cd "$work" && "$ltarc" pack --store big.rar small.txt big.bin) || { echo "FAIL: pack big"; failures=$((failures + 1)); }
+    printf 'older\n' >"$full/big.bin"
+    expect "extract onto a full file system" 1 "result 12: big.bin" -- "$ltarc" extract -f "$work/big.rar" "$full"
+    grep -q older "$full/big.bin" || { echo "FAIL: the older file was lost"; failures=$((failures + 1)); }
+    [ "$(ls "$full" | sort | tr '\n' ' ')" = "big.bin small.txt " ] ||
+        { echo "FAIL: the full file system holds: $(ls "$full")"; failures=$((failures + 1)); }
+    umount "$full"
+else
+    echo "skipped: extract onto a full file system (mounting a tmpfs needs root)"
+fi
+
 expect "version" 0 "^ltarc [0-9]" -- "$ltarc" --version
 
 expect "a file that is no archive" 1 "result 9: not an archive" -- "$ltarc" test /etc/hostname
