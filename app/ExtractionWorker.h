@@ -10,6 +10,7 @@
 // Install state: construction writes InstallFolder; the thread writes OverwriteMode and the
 // screen saver's path (SetScreenSaverPath), all before it sends WM_EXTRACT_DONE.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,11 @@ public:
     void OnEntryStarted(const std::string& entryName, const TArcFileHeader& header) override;
     void OnEntryFinished(const std::string& entryName, TExtractResult result) override;
     void OnProgress(int64_t done, int64_t total) override;
+    bool StopRequested() override { return FStopRequested.load(); }
+
+    // From any thread: the extraction stops at its next buffer, dropping the file it was
+    // writing (the file it would replace stays as it was), and the thread ends.
+    void RequestStop() { FStopRequested.store(true); }
 
 private:
     void Execute() override;
@@ -40,6 +46,7 @@ private:
     int32_t FEntrySize = 0;   // unpacked size of the entry being produced
     int32_t FDoneBefore = 0;  // sum of the entries finished before it
     std::string FFolder;
+    std::atomic<bool> FStopRequested{false};
 };
 
 // value * 100 / total in 32-bit integers, both divided by 100 first when value is large;

@@ -110,3 +110,11 @@ INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM, LPARAM lParam
     }
     return FALSE;
 }
+
+void StopUnfinishedInstall() {
+    if (InstallFinished)
+        return;
+    if (FilesWorker)
+        FilesWorker->RequestStop();
+    ReleaseWorkers();
+}

@@ -6,6 +6,7 @@
 
 #include "InstallSession.h"
 #include "LicencePage.h"
+#include "ProgressPage.h"
 #include "ProductTexts.h"
 #include "WizardFrame.h"
 #include "resource.h"
@@ -69,6 +70,7 @@ void RunWizard(HWND hostWindow) {
     LoadLicenceResource(MAKEINTRESOURCEA(IDR_LICENCE_RTF));
 
     RunWizardSheet(hostWindow);
+    StopUnfinishedInstall();
 
     SendMessageA(hostWindow, WM_CLOSE, 0, 0);
     if (LaunchSettings)

@@ -14,6 +14,10 @@ void TExtractHost::OnEntrySkipped(const std::string&, const std::string&) {}
 
 void TExtractHost::OnProgress(int64_t, int64_t) {}
 
+bool TExtractHost::StopRequested() {
+    return false;
+}
+
 void TExtractHost::OnErrorMessage(const std::string&) {}
 
 void TExtractHost::OnStatusMessage(const std::string&) {}
@@ -46,6 +50,8 @@ const char* MeaningOfResult(TExtractResult result) {
             return "the archive ends unexpectedly; nothing after this point can be read";
         case ResultBadBlockHeader:
             return "a block header is impossible; nothing after it can be read";
+        case ResultStopped:
+            return "stopped before the end";
         case ResultBadName:
             return "damaged name: it holds a character no file name may hold";
     }

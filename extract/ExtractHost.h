@@ -32,6 +32,10 @@ public:
     virtual void OnEntrySkipped(const std::string& entryName, const std::string& reason);
     // Unpacked bytes of the current entry produced so far, of its size.
     virtual void OnProgress(int64_t done, int64_t total);
+    // Asked between buffers and between entries: true makes the run stop there (the entry being
+    // written is dropped, the file it would replace left as it was). A host that stops a run
+    // from another thread answers from an atomic flag.
+    virtual bool StopRequested();
     // "Unexpected end of file", "Broken header".
     virtual void OnErrorMessage(const std::string& text);
     // "extracting TARGET", "testing NAME", "skipped NAME".

@@ -18,6 +18,8 @@ enum TExtractResult : int32_t {
     ResultBadBlockHeader = 14,     // a header the reader cannot accept; the walk ends there
     ResultBadName = 15,            // an entry's name holds a character no file name may (a NUL):
                                    // the entry is passed over, nothing is written for it
+    ResultStopped = 16,            // the host asked the run to stop; the entry being written was
+                                   // dropped (its temporary file removed) and the walk ended
 };
 
 // A short English meaning of a code, for messages.

@@ -36,6 +36,14 @@ TExtractRun::~TExtractRun() {
     RemoveTemporary();
 }
 
+// Between entries; inside one, the decoder asks between its buffers.
+bool TExtractRun::Stopped() {
+    if (!FHost.StopRequested())
+        return false;
+    Fail(ResultStopped);
+    return true;
+}
+
 void TExtractRun::Fail(TExtractResult result) {
     if (result != ResultOk)
         ExtractResult = result;
@@ -71,7 +79,7 @@ TExtractResult TExtractRun::ExtractArchive(TAbstractStream& archive) {
 }
 
 void TExtractRun::WalkEntries(TArchiveReader& reader) {
-    while (reader.NextEntry()) {
+    while (!Stopped() && reader.NextEntry()) {
         const TArcFileHeader& header = reader.FileHeader;
         if (header.BlockFlags & FileContinuedFromPrevious) {
             // The rest of a file from another volume: nothing to ask about, yet its host hears
@@ -92,6 +100,8 @@ void TExtractRun::WalkEntries(TArchiveReader& reader) {
         const TExtractResult result = HandleEntry(reader, target);
         Fail(result);
         FHost.OnEntryFinished(reader.EntryName, result);
+        if (result == ResultStopped)
+            return;
     }
 }
 
@@ -145,6 +155,8 @@ void TExtractRun::ProduceEntry(TArchiveReader& reader,
 TExtractResult TExtractRun::OutcomeOf(const TArchiveReader& reader) const {
     const TArcFileHeader& header = reader.FileHeader;
     const TLzDecoder& decoder = *FDecoder;
+    if (decoder.Stopped)
+        return ResultStopped;
     if (decoder.WriteFailed)
         return ResultWriteFailed;
     // An entry is good only whole: data that ends early (a stored entry whose packed bytes are

@@ -50,6 +50,7 @@ private:
     bool CreateTemporaryBeside(const std::string& target);
     void RemoveTemporary();
     void Fail(TExtractResult result);
+    bool Stopped();
 
     TExtractHost& FHost;
     TMyResourceStream FArchiveStream;

@@ -238,6 +238,8 @@ void TLzDecoder::DecodeAudioRun() {
 // The slow path of the main loop: progress, refills, the end of the packed data, and writing
 // out the window. False when the entry cannot go on.
 bool TLzDecoder::ServiceMainLoop() {
+    if (HostWantsStop())
+        return false;
     if ((UnpackedLeft & ProgressMask) == 0)
         ReportProgress(UnpackedLeft);
     if (InputPos() > MainStepRefillPos)
@@ -473,6 +475,13 @@ void TLzDecoder::StartEntry(TAbstractStream* source,
     SkipOutputCrc = false;
     DiscardOutput = false;
     WriteFailed = false;
+    Stopped = false;
+}
+
+bool TLzDecoder::HostWantsStop() {
+    if (Host && Host->StopRequested())
+        Stopped = true;
+    return Stopped;
 }
 
 void TLzDecoder::ReportProgress(int64_t remaining) {
@@ -520,6 +529,8 @@ void TLzDecoder::CopyStored() {
     assert(FStoredChunk != nullptr);
     uint8_t* chunk = FStoredChunk.get();
     for (;;) {
+        if (HostWantsStop())
+            break;
         int32_t read = ReadPacked(chunk, StoredChunkSize);
         if (read <= 0)
             break;

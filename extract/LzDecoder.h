@@ -91,6 +91,7 @@ public:
     bool SkipOutputCrc = false;       // WriteUnpacked leaves OutputCrc alone
     bool DiscardOutput = false;  // WriteUnpacked writes nothing but reports the bytes as written
     bool WriteFailed = false;    // the sink took fewer bytes than it was given
+    bool Stopped = false;        // the host asked to stop: the entry ended early on purpose
 
     // Decoder state, carried from one solid entry to the next.
     TDecodeTable MainTable{};
@@ -127,6 +128,7 @@ private:
     void DecodeAudioRun();
     bool ServiceMainLoop();
     void ReportProgress(int64_t remaining);
+    bool HostWantsStop();  // sets Stopped once the host asked
 
     // The bit buffer: FBitBuffer holds the next FBitCount unread bits, left-justified, so that
     // a symbol and its extra bits come out of one word instead of re-reading bytes; FFetchPos

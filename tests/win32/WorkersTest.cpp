@@ -7,6 +7,8 @@
 
 #include <shlobj.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,8 @@ public:
     TMessageSink& operator=(const TMessageSink&) = delete;
 
     HWND Window() const { return FWindow; }
+    // Called for each message as it is handled (the sending worker waits meanwhile).
+    std::function<void(UINT message, LPARAM value)> OnReceived;
     // Handles messages until `message` has arrived (or a generous time has passed).
     bool PumpUntil(UINT message) {
         for (int i = 0; i < 3000 && !Has(message); i++) {
@@ -78,8 +82,11 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* sink = reinterpret_cast<TMessageSink*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (sink && message >= WM_APP)
+        if (sink && message >= WM_APP) {
             sink->FReceived.emplace_back(message, lParam);
+            if (sink->OnReceived)
+                sink->OnReceived(message, lParam);
+        }
         return DefWindowProcA(window, message, wParam, lParam);
     }
 
@@ -222,6 +229,40 @@ TEST(ExtractionWorkerTest, InstallsThePayload) {
     }
     EXPECT_EQ(again.Values(WM_EXTRACT_DONE), std::vector<LPARAM>{11});
     EXPECT_EQ(ScreenSaverPath, "");  // declined: no screen saver path
+    DeleteFileA((std::string(windowsFolder) + "\\Lunar Tapestry.scr").c_str());
+    OverwriteMode = TOverwriteMode::Ask;
+}
+
+// Leaving the wizard in the middle of the extraction: the worker stops at its next buffer and
+// ends, the entry it was writing is dropped with its temporary file, and an older file at that
+// name is left as it was.
+TEST(ExtractionWorkerTest, AStopRequestEndsTheExtractionWithoutLeftovers) {
+    TTempFolder folder;
+    const std::string destination = folder.File("Lunar tapestry");
+    ASSERT_TRUE(CreateDirectoryA(destination.c_str(), nullptr));
+    const std::vector<uint8_t> older = {'o', 'l', 'd'};
+    ASSERT_TRUE(WriteWholeFile(destination + "\\LTRemove.exe", older));
+    char windowsFolder[MAX_PATH];
+    GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder));
+    OverwriteMode = TOverwriteMode::OverwriteAll;
+    TMessageSink sink;
+    {
+        TProcessFilesThread worker(sink.Window(), destination);
+        ASSERT_FALSE(worker.FolderFailed);
+        // The first report inside an entry (not the 0 of an entry's start) asks for the stop.
+        sink.OnReceived = [&](UINT message, LPARAM value) {
+            if (message == WM_EXTRACT_PROGRESS && value > 0)
+                worker.RequestStop();
+        };
+        ASSERT_TRUE(sink.PumpUntil(WM_EXTRACT_DONE));
+    }
+    EXPECT_EQ(sink.Values(WM_EXTRACT_DONE), std::vector<LPARAM>{ResultStopped});
+    EXPECT_EQ(ReadWholeFile(destination + "\\LTRemove.exe"), older);
+    for (const std::string& where : {destination, std::string(windowsFolder)}) {
+        for (const auto& item : std::filesystem::directory_iterator(where))
+            EXPECT_NE(item.path().filename().string().rfind("~lt", 0), 0u)
+                << "a temporary file was left: " << item.path().string();
+    }
     DeleteFileA((std::string(windowsFolder) + "\\Lunar Tapestry.scr").c_str());
     OverwriteMode = TOverwriteMode::Ask;
 }

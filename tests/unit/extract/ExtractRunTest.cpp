@@ -327,6 +327,56 @@ TEST(ExtractRunTest, WithoutReplacingAFileThatAppearedMeanwhileIsKept) {
     }
 }
 
+// A stop asked for in the middle of an entry (once its temporary file holds a buffer) or between
+// entries ends the run there: the entry being written is dropped with its temporary file, the
+// file it would have replaced is as it was, and nothing after it is asked for.
+TEST(ExtractRunTest, AStopRequestEndsTheRunBetweenBuffers) {
+    TBuilder archive;
+    archive.Start()
+        .File(TestArchive::Stored("first.txt", "first"))
+        .File(TestArchive::Stored("big.txt", std::string(300000, 'n')))
+        .File(TestArchive::Stored("last.txt", "last"));
+    struct TStopCase {
+        const char* what;
+        bool midEntry;  // else once first.txt is in place
+        std::vector<std::string> asked;
+    };
+    const TStopCase cases[] = {
+        {"in the middle of big.txt", true, {"first.txt", "big.txt"}},
+        {"between first.txt and big.txt", false, {"first.txt"}},
+    };
+    for (const TStopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTempFolder folder;
+        const std::vector<uint8_t> older = {'o', 'l', 'd'};
+        ASSERT_TRUE(WriteWholeFile(folder.File("big.txt"), older));
+        class TStoppingHost : public TFolderHost {
+        public:
+            TStoppingHost(const TTempFolder& folder, bool midEntry)
+                : TFolderHost(folder), FFolder(folder), FMidEntry(midEntry) {}
+            bool StopRequested() override {
+                for (const auto& item : std::filesystem::directory_iterator(FFolder.Path())) {
+                    const std::string name = item.path().filename().string();
+                    FStop =
+                        FStop || (FMidEntry ? name.rfind("~lt", 0) == 0 && item.file_size() > 10000
+                                            : name == "first.txt");
+                }
+                return FStop;
+            }
+
+        private:
+            const TTempFolder& FFolder;
+            bool FMidEntry;
+            bool FStop = false;
+        } host(folder, c.midEntry);
+        EXPECT_EQ(RunExtraction(archive.Result(), host), ResultStopped);
+        EXPECT_EQ(host.AskedFor, c.asked);
+        EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"big.txt", "first.txt"}))
+            << "no temporary file is left";
+        EXPECT_EQ(ReadWholeFile(folder.File("big.txt")), older);
+    }
+}
+
 TEST(ExtractRunTest, AnArchiveFromAStreamOfTheCallersChoice) {
     TMemoryStream stream(GoodArchive());
     TTempFolder folder;
