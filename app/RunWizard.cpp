@@ -62,8 +62,8 @@ bool LaunchScreenSaverInstaller(const std::string& screenSaverPath) {
     const std::string command = ScreenSaverInstallerCommand(screenSaverPath);
     std::vector<char> commandLine(command.begin(), command.end());
     commandLine.push_back('\0');
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
-                        nullptr, windowsFolder, &startup, &process))
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        NORMAL_PRIORITY_CLASS, nullptr, windowsFolder, &startup, &process))
         return false;
     // Not waited for: the installer's own dialog outlives the setup.
     CloseHandle(process.hThread);

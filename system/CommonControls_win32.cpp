@@ -15,8 +15,8 @@ void SystemInitCommonControls() {
 }
 
 BOOL SystemInitCommonControlsEx(const INITCOMMONCONTROLSEX* controls) {
-    const auto init = SystemEntry<decltype(&InitCommonControlsEx)>(CommonControlsLibrary,
-                                                                    "InitCommonControlsEx");
+    const auto init =
+        SystemEntry<decltype(&InitCommonControlsEx)>(CommonControlsLibrary, "InitCommonControlsEx");
     return init ? init(controls) : FALSE;
 }
 

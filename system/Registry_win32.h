@@ -2,8 +2,8 @@
 // Records in the system registry, all under HKEY_LOCAL_MACHINE: the product key (where the
 // product went, and its Start-menu group), the App Paths entry of a program file and the
 // Uninstall entry. String values, but for the Uninstall entry's numbers that Windows reads as
-// numbers (EstimatedSize, NoModify, NoRepair). The caller names the keys and gives every text. Values
-// are written, never read back and never deleted. UI thread.
+// numbers (EstimatedSize, NoModify, NoRepair). The caller names the keys and gives every text.
+// Values are written, never read back and never deleted. UI thread.
 
 #include <windows.h>
 
@@ -22,8 +22,8 @@ struct TInstallRecords {
     std::string DisplayName;    // the Uninstall entry's "DisplayName"
     std::string UninstallerName;  // file name of the uninstaller in InstallFolder
     // What Add/Remove Programs (Settings > Apps) shows besides the name.
-    std::string Publisher;        // "Publisher"
-    std::string DisplayVersion;   // "DisplayVersion"
+    std::string Publisher;         // "Publisher"
+    std::string DisplayVersion;    // "DisplayVersion"
     uint32_t EstimatedSizeKb = 0;  // "EstimatedSize": the installed files, in KB
 };
 

@@ -594,8 +594,9 @@ std::string Describe(const TStep& step) {
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 5) {
-        std::printf("usage: lt_e2e_driver SETUP_EXE RUN_FOLDER [PAYLOAD_FOLDER [PLANTED_FOLDER]]"
-                    " < SCENARIO\n");
+        std::printf(
+            "usage: lt_e2e_driver SETUP_EXE RUN_FOLDER [PAYLOAD_FOLDER [PLANTED_FOLDER]]"
+            " < SCENARIO\n");
         return 2;
     }
     const std::vector<TStep> steps = ReadScenario(std::cin);

@@ -76,8 +76,8 @@ public:
             Fail("the screen saver installer ran in " + Quoted(calls.back().Folder) + ", not " +
                  Quoted(folder));
         if (step.Fields.size() > 2 && calls.back().Command != Field(step, 2))
-            Fail("the screen saver installer's command line was " +
-                 Quoted(calls.back().Command) + ", not " + Quoted(Field(step, 2)));
+            Fail("the screen saver installer's command line was " + Quoted(calls.back().Command) +
+                 ", not " + Quoted(Field(step, 2)));
     }
 
     void ExpectNoLaunch(const TStep&) {
