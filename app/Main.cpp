@@ -10,6 +10,7 @@
 #include "ProductTexts.h"
 #include "Registry_win32.h"
 #include "RunWizard.h"
+#include "SystemLibraries_win32.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ bool PayloadIsWhole(HWND hostWindow) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    RestrictLibrarySearch();  // before any library is loaded: code only from the system folder
     HWND hostWindow = CreateHostWindow();
     if (PayloadIsWhole(hostWindow) &&
         (!FindPreviousInstall(ProductKey) || ConfirmInstallOverPrevious(hostWindow)))

@@ -53,6 +53,10 @@ constexpr char ProductKey[] = "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0";
 constexpr char UninstallKey[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lunar tapestry";
 constexpr char UninstallDisplayName[] = "Lunar Tapestry screen saver";
+// What Add/Remove Programs shows besides the name: the maker and the version (the version that
+// the product key ends in).
+constexpr char UninstallPublisher[] = "Tarvik";
+constexpr char UninstallDisplayVersion[] = "1.0";
 
 // Files.
 constexpr char UninstallerName[] = "LTRemove.exe";

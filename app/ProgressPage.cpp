@@ -46,6 +46,10 @@ TInstallRecords InstallRecordsOf(const std::string& targetFolder) {
     records.UninstallKey = UninstallKey;
     records.DisplayName = UninstallDisplayName;
     records.UninstallerName = UninstallerName;
+    records.Publisher = UninstallPublisher;
+    records.DisplayVersion = UninstallDisplayVersion;
+    // Every entry of the payload, the screen saver in the Windows folder included, in KB.
+    records.EstimatedSizeKb = static_cast<uint32_t>((int64_t{PayloadUnpackedSize()} + 1023) / 1024);
     return records;
 }
 

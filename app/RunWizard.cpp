@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "CommonControls_win32.h"
 #include "InstallSession.h"
 #include "LicencePage.h"
 #include "ProgressPage.h"
 #include "ProductTexts.h"
+#include "SystemLibraries_win32.h"
 #include "WizardFrame.h"
 #include "resource.h"
 
@@ -20,9 +22,10 @@ namespace {
 class TRichEditLibrary {
 public:
     TRichEditLibrary() {
-        // A missing DLL must not raise the system's "file not found" box.
+        // A missing DLL must not raise the system's "file not found" box. Only the system's
+        // own: a RICHED32.DLL beside the setup (in a downloads folder) is not looked at.
         const UINT previousMode = SetErrorMode(SEM_NOOPENFILEERRORBOX);
-        FModule = LoadLibraryA("RICHED32.DLL");
+        FModule = LoadSystemLibrary("RICHED32.DLL");
         SetErrorMode(previousMode);
     }
     ~TRichEditLibrary() {
@@ -46,6 +49,12 @@ std::string ScreenSaverInstallerCommand(const std::string& screenSaverPath) {
 bool LaunchScreenSaverInstaller(const std::string& screenSaverPath) {
     char windowsFolder[MAX_PATH] = {};
     GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder));
+    // The system's rundll32.exe by its full path: with no program named, CreateProcessA would
+    // take the first rundll32.exe it finds, beside the setup before the system folder. The
+    // command line stays as it is; the program sees it unchanged.
+    const std::string program = SystemFilePath(ScreenSaverInstallerProgram);
+    if (program.empty())
+        return false;
 
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
@@ -54,8 +63,8 @@ bool LaunchScreenSaverInstaller(const std::string& screenSaverPath) {
     const std::string command = ScreenSaverInstallerCommand(screenSaverPath);
     std::vector<char> commandLine(command.begin(), command.end());
     commandLine.push_back('\0');
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
-                        nullptr, windowsFolder, &startup, &process))
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        NORMAL_PRIORITY_CLASS, nullptr, windowsFolder, &startup, &process))
         return false;
     // Not waited for: the installer's own dialog outlives the setup.
     CloseHandle(process.hThread);
@@ -65,7 +74,7 @@ bool LaunchScreenSaverInstaller(const std::string& screenSaverPath) {
 
 void RunWizard(HWND hostWindow) {
     const TRichEditLibrary richEdit;
-    InitCommonControls();
+    SystemInitCommonControls();
     // Located before the sheet exists; a missing licence only leaves the control empty.
     LoadLicenceResource(MAKEINTRESOURCEA(IDR_LICENCE_RTF));
 

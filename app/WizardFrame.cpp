@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstddef>
 
+#include "CommonControls_win32.h"
 #include "FolderPage.h"
 #include "GroupPage.h"
 #include "LicencePage.h"
@@ -94,7 +95,7 @@ void RunWizardSheet(HWND hostWindow) {
     assert(header.dwFlags == 0xAD);
 
     // The result tells only how the wizard ended, which the exit road does not need.
-    PropertySheetA(&header);
+    SystemPropertySheetA(&header);
 }
 
 bool ConfirmExit(HWND page) {

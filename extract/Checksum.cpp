@@ -2,15 +2,22 @@
 
 #include <array>
 
+// LT_COMPACT_CRC (the release's setup.exe, CMakeLists.txt): one 1 KB table, a byte at a time.
+// Its payload is a few hundred KB, checked in milliseconds either way; the faster paths below
+// cost 8 KB of tables and the processor-feature probe: some 14 KB of the program.
+#if !defined(LT_COMPACT_CRC)
+#define LT_CRC_SLICES 1
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define LT_CRC_CLMUL 1
+#endif
 #endif
 
 #include "Rar20Definitions.h"
 
 namespace {
 
+#ifdef LT_CRC_SLICES
 // Slicing by 8: CrcSlices[k][b] is the CRC-32 register after byte b followed by k zero bytes,
 // so eight bytes advance the register with eight independent lookups instead of a chain of
 // eight dependent ones. Slice 0 is the format's own table; the values are the same.
@@ -35,6 +42,7 @@ uint32_t LoadLittleEndian32(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
+#endif
 
 #ifdef LT_CRC_CLMUL
 // Folding with carry-less multiplication: four 128-bit lanes advance 64 bytes per step, then
@@ -94,8 +102,14 @@ uint32_t LoadLittleEndian32(const uint8_t* bytes) {
 }
 
 bool CanFoldCrc32() {
+    __builtin_cpu_init();  // this may run before the runtime's own start-up has asked
     return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
 }
+
+// What the processor offers does not change while the program runs: asked once, at start-up.
+// (A function's static would need a guard, whose lock and error paths bring the runtime's
+// thread and exception support into setup.exe.)
+const bool CanFold = CanFoldCrc32();
 #endif
 
 }  // namespace
@@ -104,14 +118,13 @@ uint32_t UpdateCrc32(uint32_t crc, const void* data, int32_t count) {
     const uint8_t* next = static_cast<const uint8_t*>(data);
     const uint8_t* const end = next + (count > 0 ? count : 0);
 #ifdef LT_CRC_CLMUL
-    // What the processor offers does not change while the program runs.
-    static const bool canFold = CanFoldCrc32();
-    if (canFold && end - next >= 64) {
+    if (CanFold && end - next >= 64) {
         const size_t folded = static_cast<size_t>(end - next) & ~static_cast<size_t>(15);
         crc = FoldCrc32(crc, next, folded);
         next += folded;
     }
 #endif
+#ifdef LT_CRC_SLICES
     for (; end - next >= SliceCount; next += SliceCount) {
         const uint32_t low = crc ^ LoadLittleEndian32(next);
         const uint32_t high = LoadLittleEndian32(next + 4);
@@ -120,6 +133,7 @@ uint32_t UpdateCrc32(uint32_t crc, const void* data, int32_t count) {
               CrcSlices[3][high & 0xFF] ^ CrcSlices[2][(high >> 8) & 0xFF] ^
               CrcSlices[1][(high >> 16) & 0xFF] ^ CrcSlices[0][high >> 24];
     }
+#endif
     for (; next < end; next++)
         crc = CrcTable[(crc ^ *next) & 0xFF] ^ (crc >> 8);
     return crc;

@@ -1,23 +1,29 @@
 #include "RegisteredResources.h"
 
-#include <map>
-#include <utility>
-
 #include "PlatformFile.h"
 
 namespace Platform {
 
 namespace {
 
-using TKey = std::pair<std::string, std::string>;
+struct TEntry {
+    std::string Name;
+    std::string Type;
+    TRegisteredResource Resource;
+    TEntry* Next;
+};
 
-// Filled only at run time (never by a static initializer), so a plain static object serves:
-// a function-local one would bring the thread-safe initialisation guard and, with it, the
-// C++ runtime's exception and thread support into setup.exe. std::map keeps addresses stable.
-std::map<TKey, TRegisteredResource> RegisteredTable;
+// A short list, filled only at run time (tests register a handful of resources). A plain
+// pointer is initialised as the program loads: no static initializer, no guard (which would
+// bring the C++ runtime's exception and thread support into setup.exe), and none of a
+// container's code. An entry keeps its address until it is removed.
+TEntry* RegisteredTable = nullptr;
 
-std::map<TKey, TRegisteredResource>& Table() {
-    return RegisteredTable;
+TEntry** FindEntry(const std::string& name, const std::string& type) {
+    TEntry** link = &RegisteredTable;
+    while (*link && ((*link)->Name != name || (*link)->Type != type))
+        link = &(*link)->Next;
+    return link;
 }
 
 }  // namespace
@@ -26,21 +32,28 @@ void RegisterResource(const std::string& name,
                       const std::string& type,
                       const uint8_t* data,
                       int32_t size) {
-    if (data)
-        Table()[{name, type}] = TRegisteredResource{data, size};
-    else
-        Table().erase({name, type});
+    TEntry** link = FindEntry(name, type);
+    if (!data) {
+        if (TEntry* entry = *link) {
+            *link = entry->Next;
+            delete entry;
+        }
+    } else if (*link) {
+        (*link)->Resource = TRegisteredResource{data, size};
+    } else {
+        *link = new TEntry{name, type, TRegisteredResource{data, size}, nullptr};
+    }
 }
 
 const TRegisteredResource* FindRegisteredResource(const std::string& name,
                                                   const std::string& type) {
-    auto found = Table().find({name, type});
-    return found == Table().end() ? nullptr : &found->second;
+    TEntry* entry = *FindEntry(name, type);
+    return entry ? &entry->Resource : nullptr;
 }
 
 bool IsRegisteredResource(const void* id) {
-    for (const auto& entry : Table()) {
-        if (&entry.second == id)
+    for (const TEntry* entry = RegisteredTable; entry; entry = entry->Next) {
+        if (&entry->Resource == id)
             return true;
     }
     return false;

@@ -11,6 +11,7 @@
 #include "SaverSettings_win32.h"
 #include "SaverWindow_win32.h"
 #include "SettingsDialog_win32.h"
+#include "SystemLibraries_win32.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ TSaverRun PrepareRun(bool withSound) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    RestrictLibrarySearch();  // before any library is loaded: code only from the system folder
     const TSaverCommand command = ParseSaverCommandLine(GetCommandLineA());
     switch (command.Mode) {
         case TSaverMode::Settings:

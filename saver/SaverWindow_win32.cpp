@@ -4,9 +4,17 @@
 
 #include <cstdlib>
 
+#include "SystemLibraries_win32.h"
 #include "TapestryScene_win32.h"
 
 namespace {
+
+// PlaySoundA of the system folder's winmm.dll, which is no KnownDLL (SystemLibraries_win32.h).
+// Without it the saver stays silent.
+void PlayChime(LPCSTR sound, HMODULE module, DWORD flags) {
+    if (const auto play = SystemEntry<decltype(&PlaySoundA)>("winmm.dll", "PlaySoundA"))
+        play(sound, module, flags);
+}
 
 constexpr UINT_PTR FrameTimer = 1;
 constexpr UINT FrameIntervalMs = 33;  // 30 frames a second
@@ -170,10 +178,10 @@ int RunFullScreen(HINSTANCE instance, const TSaverRun& run) {
         return 1;
     SetForegroundWindow(window);
     if (!run.ChimePath.empty())
-        PlaySoundA(run.ChimePath.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
+        PlayChime(run.ChimePath.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
     const int code = RunMessageLoop();
     if (!run.ChimePath.empty())
-        PlaySoundA(nullptr, nullptr, 0);
+        PlayChime(nullptr, nullptr, 0);
     return code;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "CommonControls_win32.h"
 #include "MoonPhase.h"
 #include "SaverResources.h"
 #include "SaverSettings_win32.h"
@@ -80,7 +81,7 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 int RunSettingsDialog(HINSTANCE instance, HWND owner, double moonPhase) {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
+    SystemInitCommonControlsEx(&controls);
     TSettingsDialog state;
     state.Settings = LoadSaverSettings();
     state.MoonPhase = moonPhase;

@@ -9,7 +9,8 @@
 #include "PathNames.h"
 
 #ifdef _WIN32
-// Free bytes of the drive (or network share) that holds `path`, modulo 2^32; 0 when unknown.
+// Free bytes of the drive (or network share) that holds `path`, held at 0xFFFFFFFF when more
+// are free (FreeSpace.h); 0 when unknown.
 uint32_t DriveFreeSpace(const std::string& path);
 // Creates every missing folder of `path`. One trailing separator is removed from `path` itself.
 // `existingPart` receives the leading part that already existed. On a failed creation the

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "FreeSpace.h"
 #include "Paths.h"
 
 namespace {
@@ -60,10 +61,8 @@ uint32_t DriveFreeSpace(const std::string& path) {
     DWORD sectorsPerCluster, bytesPerSector, freeClusters, totalClusters;
     if (!GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
                            &totalClusters))
-        return 0;
-    // 32-bit products on purpose: callers only ask "is there any free space", and the stored
-    // contract is a 32-bit count.
-    return static_cast<uint32_t>(freeClusters) * bytesPerSector * sectorsPerCluster;
+        return FreeByteCount(std::nullopt);
+    return FreeByteCount(TDiskFreeCounts{sectorsPerCluster, bytesPerSector, freeClusters});
 }
 
 bool MakeFolderChain(std::string& path, std::string& existingPart) {

@@ -27,6 +27,11 @@ void SetStringValue(HKEY key, const char* name, const std::string& text) {
                    static_cast<DWORD>(text.size() + 1));
 }
 
+void SetNumberValue(HKEY key, const char* name, uint32_t number) {
+    const DWORD value = number;
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+}
+
 bool WriteInstallRecords(const TInstallRecords& records) {
     bool written = true;
     {
@@ -52,9 +57,16 @@ bool WriteInstallRecords(const TInstallRecords& records) {
     {
         TScopedKey key;
         if (CreateMachineKey(records.UninstallKey, key)) {
+            const std::string uninstaller = records.InstallFolder + "\\" + records.UninstallerName;
             SetStringValue(key.Get(), "DisplayName", records.DisplayName);
-            SetStringValue(key.Get(), "UninstallString",
-                           records.InstallFolder + "\\" + records.UninstallerName);
+            SetStringValue(key.Get(), "UninstallString", uninstaller);
+            SetStringValue(key.Get(), "DisplayIcon", uninstaller);
+            SetStringValue(key.Get(), "DisplayVersion", records.DisplayVersion);
+            SetStringValue(key.Get(), "Publisher", records.Publisher);
+            SetStringValue(key.Get(), "InstallLocation", records.InstallFolder);
+            SetNumberValue(key.Get(), "EstimatedSize", records.EstimatedSizeKb);
+            SetNumberValue(key.Get(), "NoModify", 1);
+            SetNumberValue(key.Get(), "NoRepair", 1);
         } else {
             written = false;
         }

@@ -1,11 +1,13 @@
 #pragma once
-// Records in the system registry, all under HKEY_LOCAL_MACHINE and all string values: the
-// product key (where the product went, and its Start-menu group), the App Paths entry of a
-// program file and the Uninstall entry. The caller names the keys and gives every text. Values
-// are written, never read back and never deleted. UI thread.
+// Records in the system registry, all under HKEY_LOCAL_MACHINE: the product key (where the
+// product went, and its Start-menu group), the App Paths entry of a program file and the
+// Uninstall entry. String values, but for the Uninstall entry's numbers that Windows reads as
+// numbers (EstimatedSize, NoModify, NoRepair). The caller names the keys and gives every text.
+// Values are written, never read back and never deleted. UI thread.
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 constexpr char AppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths";
@@ -19,6 +21,10 @@ struct TInstallRecords {
     std::string UninstallKey;   // the product's entry below the system's Uninstall key
     std::string DisplayName;    // the Uninstall entry's "DisplayName"
     std::string UninstallerName;  // file name of the uninstaller in InstallFolder
+    // What Add/Remove Programs (Settings > Apps) shows besides the name.
+    std::string Publisher;         // "Publisher"
+    std::string DisplayVersion;    // "DisplayVersion"
+    uint32_t EstimatedSizeKb = 0;  // "EstimatedSize": the installed files, in KB
 };
 
 // True when `productKey` exists and opens for reading; its values play no part.
@@ -26,7 +32,10 @@ bool FindPreviousInstall(const std::string& productKey);
 
 // Writes the product key's "InstallDir", the App Paths entry named by the program's file name
 // (default value: its path; "Path": InstallFolder) and the Uninstall entry ("DisplayName",
-// "UninstallString": InstallFolder, a backslash and the uninstaller's name). Each key is handled
+// "UninstallString": InstallFolder, a backslash and the uninstaller's name; then what Add/Remove
+// Programs shows: "DisplayIcon" the uninstaller's path, "DisplayVersion", "Publisher",
+// "InstallLocation" InstallFolder, and the REG_DWORD values "EstimatedSize", "NoModify" = 1
+// and "NoRepair" = 1: there is nothing to modify or repair, only to remove). Each key is handled
 // whatever became of the one before; true when all three were written. Without a program file
 // name there is no App Paths entry to write, which also makes the result false.
 bool WriteInstallRecords(const TInstallRecords& records);
@@ -37,3 +46,5 @@ bool WriteShellFolder(const std::string& productKey, const std::string& shortcut
 
 // One REG_SZ value; an empty name is the key's default value. The outcome is not examined.
 void SetStringValue(HKEY key, const char* name, const std::string& text);
+// One REG_DWORD value. The outcome is not examined.
+void SetNumberValue(HKEY key, const char* name, uint32_t number);

@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++ googletest
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
     wine wine64 xvfb imagemagick
+    osslsigncode                # Authenticode signatures on the Windows programs
     clang libclang-rt-14-dev
     zlib1g-dev libdeflate-dev   # the comparators of the decoding benchmark
     linux-perf valgrind         # profiling the decoder

@@ -11,6 +11,7 @@
 #include "Registry_win32.h"
 #include "RemoveProduct_win32.h"
 #include "SelfRemoval_win32.h"
+#include "SystemLibraries_win32.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ int Uninstall() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    RestrictLibrarySearch();  // before any library is loaded: code only from the system folder
     const char* arguments = ArgumentsOf(GetCommandLineA());
     const size_t finishLength = std::strlen(FinishArgument);
     if (std::strncmp(arguments, FinishArgument, finishLength) == 0 &&

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr uint32_t StubGoal = 96 * 1024;      // what the release must stay within
-constexpr uint32_t StubMoonshot = 48 * 1024;  // what installers of this kind ship
+constexpr uint32_t StubGoal = LT_STUB_BUDGET;  // what the release must stay within (CMakeLists.txt)
+constexpr uint32_t StubMoonshot = 48 * 1024;   // what installers of this kind ship
 constexpr uint16_t PayloadId = 101;
 
 struct TSection {

@@ -4,6 +4,7 @@
 // environment variable LT_DESK_CPL_LOG, or to C:\desk-cpl-calls.txt, one call as:
 //   argument=<the text after the entry name>
 //   folder=<the current folder>
+//   command=<the command line of the process (rundll32.exe) that called the entry>
 // written in one piece, so a reader never sees half a call.
 
 #include <windows.h>
@@ -20,7 +21,8 @@ void RecordCall(const std::string& argument) {
     char folder[MAX_PATH] = {};
     GetCurrentDirectoryA(sizeof(folder), folder);
 
-    const std::string record = "argument=" + argument + "\r\nfolder=" + folder + "\r\n";
+    const std::string record = "argument=" + argument + "\r\nfolder=" + folder +
+                               "\r\ncommand=" + GetCommandLineA() + "\r\n";
     HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)

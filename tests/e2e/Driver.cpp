@@ -3,11 +3,12 @@
 // states, presses the wizard's buttons, answers message boxes and saves pictures of the pages,
 // and stops at the first step whose expectation is not met, saying what it saw instead.
 //
-// Usage: lt_e2e_driver SETUP_EXE RUN_FOLDER [PAYLOAD_FOLDER] < SCENARIO
+// Usage: lt_e2e_driver SETUP_EXE RUN_FOLDER [PAYLOAD_FOLDER [PLANTED_FOLDER]] < SCENARIO
 //   SETUP_EXE       the program under test
 //   RUN_FOLDER      where pictures go; also the program's current folder
 //   PAYLOAD_FOLDER  the source files of the payload that the program installs, for the
 //                   steps that compare installed files with them
+//   PLANTED_FOLDER  the planted programs (PlantedSteps.h)
 // Steps whose keyword begins with "host-" are checked from Linux by the runner after the walk.
 // Exit code 0 when every step passed, 1 otherwise. The processes it started are ended when a
 // step fails; every one of them must have ended by the last step.
@@ -32,6 +33,7 @@
 #include "FileSteps.h"
 #include "LaunchSteps.h"
 #include "PayloadSteps.h"
+#include "PlantedSteps.h"
 #include "ProductSteps.h"
 #include "RegistrySteps.h"
 #include "Scenario.h"
@@ -104,7 +106,10 @@ std::string Hex(uint32_t colour) {
 
 class TDriver {
 public:
-    TDriver(std::string setupPath, std::string runFolder, const std::string& payloadFolder)
+    TDriver(std::string setupPath,
+            std::string runFolder,
+            const std::string& payloadFolder,
+            const std::string& plantedFolder)
         : FSetupPath(std::move(setupPath)), FRunFolder(std::move(runFolder)) {
         using TMethod = void (TDriver::*)(const TStep&);
         const std::pair<const char*, TMethod> ownSteps[] = {
@@ -151,6 +156,7 @@ public:
         AddProductSteps(FHandlers, FRunFolder, processes);
         AddBrowserSteps(FHandlers);
         AddPayloadSteps(FHandlers, FSetupPath, FRunFolder);
+        AddPlantedSteps(FHandlers, FSetupPath, FRunFolder, plantedFolder);
     }
     ~TDriver() { EndProcesses(); }
     TDriver(const TDriver&) = delete;
@@ -587,8 +593,10 @@ std::string Describe(const TStep& step) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4) {
-        std::printf("usage: lt_e2e_driver SETUP_EXE RUN_FOLDER [PAYLOAD_FOLDER] < SCENARIO\n");
+    if (argc < 3 || argc > 5) {
+        std::printf(
+            "usage: lt_e2e_driver SETUP_EXE RUN_FOLDER [PAYLOAD_FOLDER [PLANTED_FOLDER]]"
+            " < SCENARIO\n");
         return 2;
     }
     const std::vector<TStep> steps = ReadScenario(std::cin);
@@ -596,7 +604,7 @@ int main(int argc, char** argv) {
         std::printf("FAIL: the scenario has no steps\n");
         return 1;
     }
-    TDriver driver(argv[1], argv[2], argc > 3 ? argv[3] : "");
+    TDriver driver(argv[1], argv[2], argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "");
     const TStep* current = nullptr;
     try {
         for (const TStep& step : steps) {

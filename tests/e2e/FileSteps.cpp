@@ -225,6 +225,28 @@ public:
                          ", which is no file of the payload");
     }
 
+    // expect-payload-size-value | KEY | NAME
+    void ExpectPayloadSizeValue(const TStep& step) {
+        uint64_t total = 0;
+        for (const std::string& name : PayloadNames())
+            total += ReadWholeFile(FPayloadFolder + "\\" + name).size();
+        const std::string& path = Field(step, 0);
+        if (path.rfind("HKLM\\", 0) != 0)
+            Fail("the payload's size is looked for under HKLM\\..., not " + Quoted(path));
+        DWORD type = 0, data = 0, size = sizeof(data);
+        if (RegGetValueA(HKEY_LOCAL_MACHINE, path.substr(5).c_str(), Field(step, 1).c_str(),
+                         RRF_RT_ANY, &type, &data, &size) != ERROR_SUCCESS)
+            Fail("no value " + Quoted(Field(step, 1)) + " in " + Quoted(path));
+        if (type != REG_DWORD)
+            Fail("the value " + Quoted(Field(step, 1)) + " is of type " + std::to_string(type) +
+                 ", not REG_DWORD");
+        const uint64_t kb = (total + 1023) / 1024;
+        if (data != kb)
+            Fail("the value " + Quoted(Field(step, 1)) + " is " + std::to_string(data) +
+                 ", not the payload's " + std::to_string(kb) + " KB (" + std::to_string(total) +
+                 " bytes)");
+    }
+
 private:
     std::string SourcePath(const std::string& source) const {
         const std::string prefix = "payload:";
@@ -278,6 +300,9 @@ void AddFileSteps(TStepHandlers& handlers, const std::string& payloadFolder) {
     handlers["expect-file-time"] = [steps](const TStep& step) { steps->ExpectFileTime(step); };
     handlers["expect-folder"] = [steps](const TStep& step) { steps->ExpectFolder(step); };
     handlers["expect-absent"] = [steps](const TStep& step) { steps->ExpectAbsent(step); };
+    handlers["expect-payload-size-value"] = [steps](const TStep& step) {
+        steps->ExpectPayloadSizeValue(step);
+    };
     handlers["expect-payload-installed"] = [steps](const TStep& step) {
         steps->ExpectPayloadInstalled(step);
     };

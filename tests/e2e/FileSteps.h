@@ -13,6 +13,8 @@
 //       every payload file byte-identical with its source and of that last-write time, the
 //       screen saver (a name containing ".scr") in the second folder, the rest in FOLDER;
 //       nothing-else: FOLDER holds no other file or folder
+//   expect-payload-size-value | KEY | NAME        (a REG_DWORD under HKLM\...: the payload
+//       files' total size in KB, rounded up)
 
 #include <string>
 

@@ -15,6 +15,7 @@ const char* const CallRecordPath = "C:\\desk-cpl-calls.txt";
 struct TCall {
     std::string Argument;
     std::string Folder;
+    std::string Command;
 };
 
 // Every call recorded so far; a call is recorded in one piece, so no half call is seen.
@@ -26,9 +27,11 @@ std::vector<TCall> RecordedCalls() {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.rfind("argument=", 0) == 0)
-            calls.push_back({line.substr(9), ""});
+            calls.push_back({line.substr(9), "", ""});
         else if (line.rfind("folder=", 0) == 0 && !calls.empty())
             calls.back().Folder = line.substr(7);
+        else if (line.rfind("command=", 0) == 0 && !calls.empty())
+            calls.back().Command = line.substr(8);
     }
     return calls;
 }
@@ -72,6 +75,9 @@ public:
         if (calls.back().Folder != folder)
             Fail("the screen saver installer ran in " + Quoted(calls.back().Folder) + ", not " +
                  Quoted(folder));
+        if (step.Fields.size() > 2 && calls.back().Command != Field(step, 2))
+            Fail("the screen saver installer's command line was " + Quoted(calls.back().Command) +
+                 ", not " + Quoted(Field(step, 2)));
     }
 
     void ExpectNoLaunch(const TStep&) {

@@ -1,7 +1,8 @@
 #pragma once
 // Steps about what the setup program launched after its wizard, as the Display control panel
-// stand-in recorded it (C:\desk-cpl-calls.txt, one argument= and one folder= line a call).
-//   expect-launch    | ARGUMENT | CURRENT FOLDER   (one new call, with exactly these)
+// stand-in recorded it (C:\desk-cpl-calls.txt, one argument=, folder= and command= line a call).
+//   expect-launch    | ARGUMENT | CURRENT FOLDER [| COMMAND LINE]
+//                    (one new call, with exactly these; COMMAND LINE: rundll32.exe's own)
 //   expect-no-launch                               (no new call once no rundll32.exe runs)
 // "New" means since the previous launch step, so one scenario can run the setup twice.
 

@@ -57,8 +57,11 @@ TEST(ScreenSaverInstallerLaunch, GetsThePathAsItsArgumentAndRunsInTheWindowsFold
 
         EXPECT_TRUE(LaunchScreenSaverInstaller(c.Path));
 
-        EXPECT_EQ(WaitForRecord(log),
-                  std::string("argument=") + c.Argument + "\r\nfolder=" + windowsFolder + "\r\n");
+        // The system's rundll32.exe sees the command line exactly as it always was.
+        EXPECT_EQ(WaitForRecord(log), std::string("argument=") + c.Argument +
+                                          "\r\nfolder=" + windowsFolder +
+                                          "\r\ncommand=rundll32.exe desk.cpl,InstallScreenSaver " +
+                                          c.Argument + "\r\n");
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -105,6 +106,9 @@ protected:
         FRecords.UninstallKey = UninstallKey;
         FRecords.DisplayName = UninstallDisplayName;
         FRecords.UninstallerName = UninstallerName;
+        FRecords.Publisher = UninstallPublisher;
+        FRecords.DisplayVersion = UninstallDisplayVersion;
+        FRecords.EstimatedSizeKb = 321;
     }
     // The records of an install into `targetFolder` (the other fields as set up).
     const TInstallRecords& Records(const std::string& targetFolder) {
@@ -141,6 +145,29 @@ TEST_F(RegistryRecords, InstallRecordsHoldEveryValueAsAString) {
     EXPECT_TRUE(
         HasString(UninstallKey, "UninstallString", "C:\\Games\\Lunar tapestry\\LTRemove.exe"));
     EXPECT_TRUE(FindPreviousInstall(ProductKey));
+}
+
+TEST_F(RegistryRecords, TheUninstallEntryTellsAddRemoveProgramsWhatItShows) {
+    EXPECT_TRUE(WriteInstallRecords(Records("C:\\Games\\Lunar tapestry\\")));
+
+    EXPECT_TRUE(HasString(UninstallKey, "DisplayIcon", "C:\\Games\\Lunar tapestry\\LTRemove.exe"));
+    EXPECT_TRUE(HasString(UninstallKey, "DisplayVersion", "1.0"));
+    EXPECT_TRUE(HasString(UninstallKey, "Publisher", "Tarvik"));
+    EXPECT_TRUE(HasString(UninstallKey, "InstallLocation", "C:\\Games\\Lunar tapestry"));
+    const struct {
+        const char* Name;
+        DWORD Number;
+    } numbers[] = {{"EstimatedSize", 321}, {"NoModify", 1}, {"NoRepair", 1}};
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.Name);
+        const auto value = ReadValue(UninstallKey, n.Name);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(value->Type, static_cast<DWORD>(REG_DWORD));
+        ASSERT_EQ(value->Bytes.size(), sizeof(DWORD));
+        DWORD stored = 0;
+        std::memcpy(&stored, value->Bytes.data(), sizeof(stored));
+        EXPECT_EQ(stored, n.Number);
+    }
 }
 
 TEST_F(RegistryRecords, AKeyThatCannotBeOpenedLeavesTheOthersWritten) {
