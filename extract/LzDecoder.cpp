@@ -446,15 +446,18 @@ void TLzDecoder::ResetDecoder(bool solid) {
     RecentIndex = 0;
     LastMatchDistance = 0;
     LastMatchLength = 0;
-    std::memset(SlideWindow, 0, WindowSize);
+    std::memset(SlideWindow, 0, FWindowUsed);
+    FWindowUsed = 0;
     std::memset(PrevLengths, 0, sizeof PrevLengths);
     WindowPos = 0;
     FlushedPos = 0;
 }
 
 bool TLzDecoder::AllocateWindow() {
-    if (!FWindow)
-        FWindow.reset(new (std::nothrow) uint8_t[WindowSize]);
+    if (!FWindow) {
+        FWindow.reset(new (std::nothrow) uint8_t[WindowSize]());
+        FWindowUsed = 0;
+    }
     if (!FStoredChunk)
         FStoredChunk.reset(new (std::nothrow) uint8_t[StoredChunkSize]);
     SlideWindow = FWindow.get();
@@ -521,6 +524,10 @@ void TLzDecoder::DecodeEntry(bool solid) {
     }
     ReadTrailingTables();
     FlushWindow();
+    // The bytes this entry produced went into the window after those of the entries before.
+    const int64_t remaining = UnpackedLeft >= 0 ? UnpackedLeft + 1 : 0;
+    const int64_t used = FWindowUsed + (EntrySize - remaining);
+    FWindowUsed = used < WindowSize ? static_cast<uint32_t>(used) : WindowSize;
 }
 
 // The chunk buffer is not the window, so a stored entry in a solid archive leaves the window

@@ -32,8 +32,11 @@ public:
     TLzDecoder(const TLzDecoder&) = delete;
     TLzDecoder& operator=(const TLzDecoder&) = delete;
 
-    // The 1 MB window and the stored copy's chunk; false when there is no memory for them.
+    // The 1 MB window (zeroed) and the stored copy's chunk; false when there is no memory.
     bool AllocateWindow();
+    // Whoever writes into SlideWindow other than the decoder says so, so that the next fresh
+    // entry clears the whole window again.
+    void MarkWindowWritten() { FWindowUsed = WindowSize; }
 
     // The per-entry state: packed bytes come from `source`, unpacked ones go to `sink` (null
     // only with DiscardOutput), the checksum starts afresh, both flags are cleared.
@@ -141,6 +144,11 @@ private:
     // due, or the packed data is used up. Kept as min(MainStepRefillPos, InputEnd).
     int32_t FInputCheckPos = 0;
 
+    // Bytes of the window from its start that entries have written since it was last zeroed:
+    // a fresh entry must find the window all zeros, and clearing just these costs a fraction
+    // of clearing 1 MB for each of many small entries. Decoding fills the window from 0
+    // onwards and never writes past the bytes it produces.
+    uint32_t FWindowUsed = 0;
     std::unique_ptr<uint8_t[]> FWindow;
     std::unique_ptr<uint8_t[]> FStoredChunk;
 };

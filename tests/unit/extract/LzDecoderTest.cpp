@@ -84,6 +84,43 @@ struct LengthSlotCase {
     uint32_t length;
 };
 
+// A fresh (non-solid) entry finds the window all zeros, however much of it the entries before
+// wrote: a match reaching back past the entry's start reads zeros, never an earlier entry's
+// bytes. Runs of 258 'A's at distance 1 fill the window up to `filled` bytes first.
+TEST_F(LzDecoderTest, AFreshEntryReadsZerosWhateverEarlierEntriesLeft) {
+    for (const uint32_t filled : {0x1000u, 0xF0000u, WindowSize + 0x1000u}) {
+        SCOPED_TRACE(testing::Message() << "after an entry of " << filled << " bytes");
+        TDecoderHarness decoder;
+        TPackedStreamWriter first;
+        first.LzHeader(UniformLzLengths());
+        std::vector<TOp> fill = {Lit('A')};
+        uint32_t produced = 1;
+        for (; produced + 258 <= filled; produced += 258)
+            fill.push_back(LongMatch(27, 31, 5, 0, 0, 0, 258, 1));
+        for (; produced < filled; produced++)
+            fill.push_back(Lit('A'));
+        TWindowModel filler;
+        for (const TOp& op : fill) {
+            WriteOp(first, op);
+            filler.Play(op);
+        }
+        ASSERT_EQ(decoder.Run(first.Bytes(), static_cast<int32_t>(filled)).Bytes.size(), filled);
+
+        // Distance 0x10001 from the start reads window byte 0xEFFFF; 0x100000 reads byte 0.
+        TPackedStreamWriter second;
+        second.LzHeader(UniformLzLengths());
+        TWindowModel model;
+        for (const TOp& op : {LongMatch(0, 0, 0, 32, 0, 15, 4, 0x10001), Lit('Z'),
+                              LongMatch(0, 0, 0, 47, 65535, 16, 5, 0x100000)}) {
+            WriteOp(second, op);
+            model.Play(op);
+        }
+        const TDecodeResult result = decoder.Run(second.Bytes(), Size(model.Output));
+        EXPECT_TRUE(SameBytes(result.Bytes, model.Output));
+        EXPECT_EQ(result.Bytes, (Bytes{0, 0, 0, 0, 'Z', 0, 0, 0, 0, 0}));
+    }
+}
+
 TEST_F(LzDecoderTest, LongMatchesOverEveryLengthSlot) {
     const LengthSlotCase cases[] = {
         {0, 0, 0, 3},     {1, 0, 0, 4},     {2, 0, 0, 5},     {3, 0, 0, 6},     {4, 0, 0, 7},

@@ -42,7 +42,10 @@ public:
     }
 
     TLzDecoder& Decoder() { return FDecoder; }
-    uint8_t* Window() { return FDecoder.SlideWindow; }
+    uint8_t* Window() {  // for a test to write into
+        FDecoder.MarkWindowWritten();
+        return FDecoder.SlideWindow;
+    }
 
 private:
     TLzDecoder FDecoder;
