@@ -10,6 +10,9 @@
 #   host-before-read-only | C:\FOLDER       (no one may create, change or delete anything
 #       directly in FOLDER, root included: the immutable attribute of the Linux file system;
 #       listed in RUN_FOLDER/immutable-folders so that the runner can lift it afterwards)
+#   host-before-small-disk | C:\FOLDER | KILOBYTES
+#       FOLDER is a file system of its own that holds KILOBYTES in all (a tmpfs: a disk that
+#       fills up part-way; listed in RUN_FOLDER/mounted-folders for the runner to unmount)
 # Exit code 0 when every step was played.
 set -uo pipefail
 prefix=$1
@@ -51,6 +54,15 @@ before_read_only() {  # FOLDER
     chattr +i "$folder" || { echo "cannot make $folder immutable"; return 1; }
 }
 
+before_small_disk() {  # FOLDER KILOBYTES
+    local folder
+    folder=$(host_path "$1") || { echo "not a C: path: $1"; return 1; }
+    [[ "$2" =~ ^[0-9]+$ ]] || { echo "not a size in kilobytes: $2"; return 1; }
+    mkdir -p "$folder" || return 1
+    mount -t tmpfs -o "size=${2}k" lt-small-disk "$folder" 2>&1 || { echo "cannot mount a tmpfs on $folder"; return 1; }
+    echo "$folder" >>"$run/mounted-folders"
+}
+
 status=0
 number=0
 while IFS= read -r line || [ -n "$line" ]; do
@@ -67,6 +79,8 @@ while IFS= read -r line || [ -n "$line" ]; do
         problem=$(before_file "${fields[1]:-}" "${fields[2]:-}") ;;
     host-before-read-only)
         problem=$(before_read_only "${fields[1]:-}") ;;
+    host-before-small-disk)
+        problem=$(before_small_disk "${fields[1]:-}" "${fields[2]:-}") ;;
     *)
         problem="unknown host step ${fields[0]}"
         false ;;

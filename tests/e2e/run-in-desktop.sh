@@ -95,6 +95,15 @@ lift_read_only() {
     rm -f "$run/immutable-folders"
 }
 
+# Small disks that a scenario mounted (host-setup.sh), once nothing of Wine holds them.
+unmount_small_disks() {
+    [ -f "$run/mounted-folders" ] || return 0
+    while IFS= read -r folder; do
+        umount "$folder" 2>/dev/null || umount -l "$folder" 2>/dev/null || true
+    done <"$run/mounted-folders"
+    rm -f "$run/mounted-folders"
+}
+
 xvfb_pid=""
 wine_started=""
 watch_pid=""
@@ -108,6 +117,7 @@ cleanup() {
     if [ -n "$wine_started" ]; then
         "$WINESERVER" -k 2>/dev/null || true
     fi
+    unmount_small_disks
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
