@@ -76,6 +76,7 @@ make_template() {
 # only read), real copies of the registry files, which the server rewrites.
 make_run_prefix() {
     lift_read_only
+    unmount_small_disks
     rm -rf "$run"
     mkdir -p "$run/winehome"
     cp -al "$template/wineprefix" "$run/wineprefix"
@@ -231,6 +232,7 @@ if [ $status -eq 0 ]; then
     "$WINESERVER" -k 2>/dev/null || true
     wine_started=""
     lift_read_only
+    unmount_small_disks
     rm -rf "$run/wineprefix" "$run/winehome"
 fi
 exit $status
