@@ -166,5 +166,18 @@ int FinishRemoval(const char* arguments) {
     }
     for (const std::string& later : folders)
         RemoveDirectoryA(later.c_str());  // only when empty: the user's files keep it
+    // This copy's own folder goes with the copy's file when the system closes the copy's
+    // handles; where it closes the folder's first, it is still there and empty then, and goes
+    // at the next start.
+    char self[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof(self));
+    if (length > 0 && length < sizeof(self)) {
+        std::string ownFolder(self);
+        const size_t cut = ownFolder.find_last_of('\\');
+        if (cut != std::string::npos && cut > 3) {
+            ownFolder.erase(cut);
+            MoveFileExA(ownFolder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        }
+    }
     return 0;
 }

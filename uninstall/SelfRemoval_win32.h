@@ -8,8 +8,9 @@
 // used), and the copy is created exclusively inside it. While the copy is checked against the
 // running program and started (by its full path), a handle without write or delete sharing
 // holds it, so nobody can change or swap it. That handle and one of the folder's are opened
-// delete-on-close and inherited by the copy alone: the system deletes both when the copy ends,
-// so nothing is left behind and no restart is needed.
+// delete-on-close and inherited by the copy alone: the system deletes the file when the copy
+// ends, and the folder with it when it closes the folder's handle last; otherwise the empty
+// folder goes at the next start, as the copy asks before it ends.
 
 #include <windows.h>
 
