@@ -1,6 +1,6 @@
 #include "InstallLog.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 #include "PathChecks.h"
@@ -62,10 +62,16 @@ bool ParseLine(const std::string& line, TInstallLog& log) {
 std::string FormatInstallLog(const TInstallLog& log) {
     std::string text;
     for (const TLoggedFile& file : log.Files) {
-        char facts[40];
-        std::snprintf(facts, sizeof(facts), "F %lld %08lX ", static_cast<long long>(file.Facts.Size),
-                      static_cast<unsigned long>(file.Facts.Crc));
-        text += facts + file.Path + "\n";
+        std::string size;
+        uint64_t value = file.Facts.Size < 0 ? 0 : static_cast<uint64_t>(file.Facts.Size);
+        do {
+            size.insert(size.begin(), static_cast<char>('0' + value % 10));
+            value /= 10;
+        } while (value != 0);
+        std::string crc(8, '0');
+        for (int digit = 0; digit < 8; digit++)
+            crc[7 - digit] = "0123456789ABCDEF"[(file.Facts.Crc >> (4 * digit)) & 0xF];
+        text += "F " + size + " " + crc + " " + file.Path + "\n";
     }
     for (const std::string& folder : log.Folders)
         text += "D " + folder + "\n";
