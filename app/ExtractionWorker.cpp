@@ -5,6 +5,7 @@
 
 #include "ArchiveReader.h"
 #include "ExtractRun.h"
+#include "FileFacts.h"
 #include "InstallSession.h"
 #include "Messages.h"
 #include "Paths.h"
@@ -89,11 +90,13 @@ TProcessFilesThread::TProcessFilesThread(HWND ownerWindow, const std::string& fo
     : TWorkerThread(ownerWindow), FTotal(PayloadUnpackedSize()), FFolder(folder) {
     std::string path = folder;
     std::string existingPart;
+    const std::vector<std::string> missing = MissingFolders(path);
     if (!MakeFolderChain(path, existingPart)) {
         FolderFailed = true;
         return;
     }
     InstallFolder = path;
+    InstalledItems.Folders.insert(InstalledItems.Folders.end(), missing.begin(), missing.end());
     // Without a thread the page would wait for WM_EXTRACT_DONE for ever.
     if (!Start())
         Report(WM_EXTRACT_DONE, ResultNoMemory);
@@ -119,6 +122,8 @@ void TProcessFilesThread::OnGetTargetPath(const std::string& entryName, std::str
     request.Ask = AskOverwrite;
     request.Context = OwnerWindow();
     target = ChooseTarget(request, OverwriteMode);
+    FTarget = target;
+    FEntryProduced = false;
     if (IsScreenSaverEntry(entryName))
         SetScreenSaverPath(target);
 }
@@ -127,11 +132,21 @@ void TProcessFilesThread::OnEntryStarted(const std::string&, const TArcFileHeade
     // The progress rule counts in 32 bits; no entry of the payload comes near 2 GiB.
     FEntrySize =
         header.UnpackedSize > INT32_MAX ? INT32_MAX : static_cast<int32_t>(header.UnpackedSize);
+    FEntryProduced = true;
 }
 
 // The end of an entry moves the bar to it, so the bar reaches 100 with the last entry even
 // though the decoder reports only every 4 KB.
-void TProcessFilesThread::OnEntryFinished(const std::string&, TExtractResult) {
+void TProcessFilesThread::OnEntryFinished(const std::string&, TExtractResult result) {
+    // The record names a file as it is now, right after it was put in place: what the
+    // uninstaller may remove as long as it stays so.
+    TLoggedFile written;
+    if (result == ResultOk && FEntryProduced && !FTarget.empty() &&
+        ReadFileFacts(FTarget, written.Facts)) {
+        written.Path = FTarget;
+        InstalledItems.Files.push_back(written);
+    }
+    FTarget.clear();
     if (FEntrySize <= 0)
         return;
     FDoneBefore += FEntrySize;

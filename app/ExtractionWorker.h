@@ -7,8 +7,10 @@
 // WM_EXTRACT_PROGRESS and, once, WM_EXTRACT_DONE, both sent (so it waits until each is
 // handled). Destruction (UI thread) waits for the thread.
 //
-// Install state: construction writes InstallFolder; the thread writes OverwriteMode and the
-// screen saver's path (SetScreenSaverPath), all before it sends WM_EXTRACT_DONE.
+// Install state: construction writes InstallFolder and adds the folders it created to
+// InstalledItems; the thread writes OverwriteMode and the screen saver's path
+// (SetScreenSaverPath) and adds each file it wrote to InstalledItems, all before it sends
+// WM_EXTRACT_DONE.
 
 #include <atomic>
 #include <cstdint>
@@ -46,6 +48,8 @@ private:
     int32_t FEntrySize = 0;   // unpacked size of the entry being produced
     int32_t FDoneBefore = 0;  // sum of the entries finished before it
     std::string FFolder;
+    std::string FTarget;         // where the current entry goes; empty: not written
+    bool FEntryProduced = false;  // its bytes were produced (a folder entry has none)
     std::atomic<bool> FStopRequested{false};
 };
 

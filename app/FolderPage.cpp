@@ -2,7 +2,9 @@
 
 #include "FolderBrowser_win32.h"
 #include "InstallSession.h"
+#include "PathChecks.h"
 #include "Paths.h"
+#include "PayloadFiles.h"
 #include "ProductTexts.h"
 #include "Shortcuts_win32.h"
 #include "WizardFrame.h"
@@ -12,8 +14,33 @@ namespace {
 
 constexpr LONG_PTR StayOnPage = -1;
 
-bool IsRootFolder(const std::string& path) {
-    return path.size() == 3 && path[1] == ':' && IsSlash(path[2]);
+// The longest destination folder: every payload file (the screen saver too, which lands here
+// when the Windows folder cannot take it; the extraction's temporary names are shorter) must
+// fit behind it and a separator within the system's path limit, and CreateDirectoryA takes
+// no more than MAX_PATH - 12 characters with its closing zero.
+constexpr size_t MaxInstallFolderLength =
+    MAX_PATH - 2 - LongestPayloadName < MAX_PATH - 13 ? MAX_PATH - 2 - LongestPayloadName
+                                                      : MAX_PATH - 13;
+
+// The message for a refused folder; empty when the folder passes.
+std::string RefusalOf(TFolderProblem problem) {
+    switch (problem) {
+        case TFolderProblem::None:
+            return std::string();
+        case TFolderProblem::Empty:  // would put the files at the root of the current drive
+            return EmptyFolderRefused;
+        case TFolderProblem::RootFolder:
+            return RootFolderRefused;
+        case TFolderProblem::NotFullPath:
+            return FolderNotFullPath;
+        case TFolderProblem::DotPart:
+            return FolderDotPart;
+        case TFolderProblem::BadCharacter:
+            return FolderBadCharacter;
+        case TFolderProblem::TooLong:
+            return FolderTooLongStart + std::to_string(MaxInstallFolderLength) + FolderTooLongEnd;
+    }
+    return FolderNotFullPath;
 }
 
 void Browse(HWND page) {
@@ -28,14 +55,12 @@ void Browse(HWND page) {
 
 // The answer to Next: 0 goes on to the group page, -1 stays.
 LONG_PTR CheckFolderAtNext(HWND page) {
-    TargetFolder = ReadDlgText(page, IDC_FOLDER_EDIT);
-    if (IsRootFolder(TargetFolder)) {
-        MessageBoxA(page, RootFolderRefused, SetupCaption, MB_OK | MB_ICONWARNING);
-        return StayOnPage;
-    }
-    // An empty box would put the files at the root of the current drive.
-    if (TargetFolder.empty()) {
-        MessageBoxA(page, EmptyFolderRefused, SetupCaption, MB_OK | MB_ICONWARNING);
+    // Installed files, records and the uninstaller all work with full paths written with
+    // backslashes: a relative folder would land below setup's current folder.
+    TargetFolder = WithBackslashes(ReadDlgText(page, IDC_FOLDER_EDIT));
+    const std::string refusal = RefusalOf(CheckInstallFolder(TargetFolder, MaxInstallFolderLength));
+    if (!refusal.empty()) {
+        MessageBoxA(page, refusal.c_str(), SetupCaption, MB_OK | MB_ICONWARNING);
         return StayOnPage;
     }
     if (IsFixedDiskPath(TargetFolder))

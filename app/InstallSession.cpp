@@ -19,6 +19,7 @@ TOverwriteMode OverwriteMode = TOverwriteMode::Ask;
 std::string ScreenSaverPath;
 std::string ShortcutFolder;
 std::string ShortcutSubPath;
+TInstallLog InstalledItems;
 
 namespace {
 std::atomic<bool> ScreenSaverPathWritten{false};

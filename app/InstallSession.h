@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "InstallLog.h"
 #include "TargetPolicy.h"
 
 class TProcessFilesThread;
@@ -42,6 +43,11 @@ extern TOverwriteMode OverwriteMode;
 // Full path of the installed screen saver file; empty when that entry was skipped. Written by
 // the extraction thread through SetScreenSaverPath.
 extern std::string ScreenSaverPath;
+// What this run has written: each file with its size and CRC-32 as written, each folder it
+// created. The workers' constructions add the folders (UI thread); the extraction thread adds
+// the files it wrote before it sends WM_EXTRACT_DONE, the shortcut thread the shortcut before
+// it sends WM_SHORTCUTS_DONE; the progress page records the whole after each of the two.
+extern TInstallLog InstalledItems;
 // Folder that receives the shortcut, and the same folder relative to the Programs folder.
 extern std::string ShortcutFolder;
 extern std::string ShortcutSubPath;

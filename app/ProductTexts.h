@@ -27,6 +27,20 @@ constexpr char RootFolderRefused[] =
     "Installation to the root folder is not a good idea. Please select another path.";
 constexpr char EmptyFolderRefused[] =
     "Please type the folder to install Lunar Tapestry into, or select it with the Browse button.";
+constexpr char FolderNotFullPath[] =
+    "Please type the full path of the folder: a drive letter, a colon and a backslash followed "
+    "by the folder names (such as C:\\Games\\Lunar tapestry), or a network folder "
+    "(\\\\server\\share\\folder).";
+constexpr char FolderDotPart[] =
+    "The folder path must not contain \".\" or \"..\" parts. Please type the full path of the "
+    "folder.";
+constexpr char FolderBadCharacter[] =
+    "A folder name cannot contain any of these characters: < > : \" | ? * . Please type another "
+    "path.";
+// Followed by the number of characters allowed and FolderTooLongEnd.
+constexpr char FolderTooLongStart[] =
+    "The folder path is too long. Please select a path of at most ";
+constexpr char FolderTooLongEnd[] = " characters.";
 constexpr char NotOnFixedDisk[] =
     "Warning: Folder path is not on local fixed disk. Setup may fail. Do you wish to continue?";
 constexpr char FolderBrowseTitle[] = "Select folder for Lunar Tapestry files";

@@ -53,6 +53,15 @@ TInstallRecords InstallRecordsOf(const std::string& targetFolder) {
     return records;
 }
 
+// The record of what this run wrote, with what an earlier installation recorded and this one
+// did not write again: the uninstaller removes what it names and only while it is unchanged.
+void RecordInstalledItems() {
+    TInstallLog earlier;
+    if (!ReadInstallLog(ProductKey, earlier))
+        earlier = TInstallLog();
+    WriteInstallLog(ProductKey, MergeInstallLogs(InstalledItems, earlier));
+}
+
 // Runs while the extraction thread waits in its send.
 void OnExtractionDone(HWND page, LPARAM result) {
     if (result != 0) {
@@ -60,6 +69,7 @@ void OnExtractionDone(HWND page, LPARAM result) {
         MessageBoxA(page, FilesFailedText, ErrorCaption, MB_OK | MB_ICONWARNING);
     }
     WriteInstallRecords(InstallRecordsOf(TargetFolder));
+    RecordInstalledItems();
     SetStatus(page, ShortcutsStatus);
     if (CreateShortcuts)
         ShortcutsWorker = new TProcessShortsThread(page, GroupFolder, ScreenSaverPath);
@@ -96,6 +106,7 @@ INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM, LPARAM lParam
             OnExtractionDone(page, lParam);
             return FALSE;
         case WM_SHORTCUTS_DONE:
+            RecordInstalledItems();  // now with the shortcut and its folders
             InstallFinished = true;
             EnterFinishState(page);
             return FALSE;

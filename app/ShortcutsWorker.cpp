@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include "FileFacts.h"
 #include "InstallSession.h"
 #include "Messages.h"
 #include "Paths.h"
@@ -33,11 +34,13 @@ TProcessShortsThread::TProcessShortsThread(HWND ownerWindow,
     : TWorkerThread(ownerWindow), FScreenSaverPath(screenSaverPath) {
     std::string folder = groupFolder;
     std::string existingPart;
+    const std::vector<std::string> missing = MissingFolders(folder);
     if (!MakeFolderChain(folder, existingPart)) {
         FolderFailed = true;
         Report(WM_SHORTCUTS_DONE, 1);
         return;
     }
+    InstalledItems.Folders.insert(InstalledItems.Folders.end(), missing.begin(), missing.end());
     ShortcutFolder = folder;
     const size_t programsLength = GetProgramsFolder().size() + 1;
     ShortcutSubPath = folder.size() > programsLength ? folder.substr(programsLength, 260) : "";
@@ -50,8 +53,14 @@ TProcessShortsThread::TProcessShortsThread(HWND ownerWindow,
 
 void TProcessShortsThread::Execute() {
     TComApartment com;
-    CreateShellLink(ScreenSaverInstallerProgram, FLinkPath, SettingsShortcutDescription,
-                    ScreenSaverInstallerArguments + FScreenSaverPath, FScreenSaverPath);
+    const HRESULT saved =
+        CreateShellLink(ScreenSaverInstallerProgram, FLinkPath, SettingsShortcutDescription,
+                        ScreenSaverInstallerArguments + FScreenSaverPath, FScreenSaverPath);
+    TLoggedFile link;
+    if (SUCCEEDED(saved) && ReadFileFacts(FLinkPath, link.Facts)) {
+        link.Path = FLinkPath;
+        InstalledItems.Files.push_back(link);
+    }
     // "Finished", not "written": the page ends the install the same way either way.
     Report(WM_SHORTCUTS_DONE, 0);
 }

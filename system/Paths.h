@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "PathNames.h"
 
@@ -16,6 +17,9 @@ uint32_t DriveFreeSpace(const std::string& path);
 // `existingPart` receives the leading part that already existed. On a failed creation the
 // folders made by this call are removed again.
 bool MakeFolderChain(std::string& path, std::string& existingPart);
+// The folders of the full path `path` (itself and its parents below the drive or share root)
+// that do not exist now, parents first: what MakeFolderChain will create.
+std::vector<std::string> MissingFolders(const std::string& path);
 // Removes `path` and its parents, deepest first, down to (not including) `root`; stops at the
 // first folder that cannot be removed.
 void RemoveFolderChain(const std::string& path, const std::string& root);

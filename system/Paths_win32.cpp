@@ -115,6 +115,31 @@ bool MakeFolderChain(std::string& path, std::string& existingPart) {
     return true;
 }
 
+std::vector<std::string> MissingFolders(const std::string& path) {
+    std::string folder = path;
+    if (folder.size() > 3 && IsSlash(folder.back()))
+        folder.pop_back();
+    // The first separator that ends a folder of its own: after C:\ , or after \\server\share.
+    size_t from = 3;
+    if (folder.size() >= 2 && IsSlash(folder[0]) && IsSlash(folder[1])) {
+        const size_t serverEnd = folder.find_first_of("/\\", 2);
+        from = serverEnd == std::string::npos ? folder.size()
+                                              : folder.find_first_of("/\\", serverEnd + 1);
+        if (from == std::string::npos)
+            from = folder.size();
+    }
+    std::vector<std::string> missing;
+    for (size_t at = from + 1; at <= folder.size(); at++) {
+        if (at < folder.size() && !IsSlash(folder[at]))
+            continue;
+        const std::string part = folder.substr(0, at);
+        if (part.size() > 3 && !IsSlash(part.back()) &&
+            GetFileAttributesA(part.c_str()) == INVALID_FILE_ATTRIBUTES)
+            missing.push_back(part);
+    }
+    return missing;
+}
+
 void RemoveFolderChain(const std::string& path, const std::string& root) {
     if (root.empty())
         return;

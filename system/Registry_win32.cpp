@@ -1,9 +1,13 @@
 #include "Registry_win32.h"
 
+#include <cstring>
+
 #include "Paths.h"
 #include "ScopedKey_win32.h"
 
 namespace {
+
+constexpr char InstallLogValue[] = "InstallLog";
 
 // Creates the key or opens it when it exists; a second installation writes over the first.
 bool CreateMachineKey(const std::string& name, TScopedKey& key) {
@@ -80,4 +84,34 @@ bool WriteShellFolder(const std::string& productKey, const std::string& shortcut
         return false;
     SetStringValue(key.Get(), "ShellFolder", shortcutSubPath);
     return true;
+}
+
+bool WriteInstallLog(const std::string& productKey, const TInstallLog& log) {
+    TScopedKey key;
+    if (!CreateMachineKey(productKey, key))
+        return false;
+    const std::string text = FormatInstallLog(log);
+    return RegSetValueExA(key.Get(), InstallLogValue, 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+}
+
+bool ReadInstallLog(const std::string& productKey, TInstallLog& log) {
+    TScopedKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, productKey.c_str(), 0, KEY_READ, key.Receive()) !=
+        ERROR_SUCCESS)
+        return false;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExA(key.Get(), InstallLogValue, nullptr, &type, nullptr, &size) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ)
+        return false;
+    std::string text(size, '\0');
+    if (RegQueryValueExA(key.Get(), InstallLogValue, nullptr, &type,
+                         reinterpret_cast<BYTE*>(&text[0]), &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return false;
+    text.resize(strnlen(text.c_str(), size));  // the stored text need not end in a zero
+    return ParseInstallLog(text, log);
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "InstallLog.h"
+
 constexpr char AppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths";
 
 // What one installation records; every text is stored as given.
@@ -43,6 +45,12 @@ bool WriteInstallRecords(const TInstallRecords& records);
 // Records the Start-menu group, relative to the Programs folder, as "ShellFolder" of the
 // product key.
 bool WriteShellFolder(const std::string& productKey, const std::string& shortcutSubPath);
+
+// The record of what the installation wrote (InstallLog.h), as the value "InstallLog" of the
+// product key: one value, so that each update replaces the whole record at once.
+bool WriteInstallLog(const std::string& productKey, const TInstallLog& log);
+// False when the product key holds no such value, or one that is not a record.
+bool ReadInstallLog(const std::string& productKey, TInstallLog& log);
 
 // One REG_SZ value; an empty name is the key's default value. The outcome is not examined.
 void SetStringValue(HKEY key, const char* name, const std::string& text);

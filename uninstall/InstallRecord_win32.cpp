@@ -20,6 +20,10 @@ TInstallRecord ReadInstallRecord() {
             record.ShellFolder = ReadStringValue(key.Get(), "ShellFolder");
         }
     }
+    if (record.ProductKeyFound)
+        record.LogFound = ReadInstallLog(ProductKey, record.Log);
+    if (!record.LogFound)
+        record.Log = TInstallLog();  // a damaged record counts as none
     // Setup wrote files into the folder with one trailing separator removed (except a root).
     if (record.InstallFolder.size() > 3 && IsSlash(record.InstallFolder.back()))
         record.InstallFolder.pop_back();

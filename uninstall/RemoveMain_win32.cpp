@@ -30,6 +30,8 @@ const char NotInstalledText[] = "Lunar Tapestry is not installed on this compute
 const char RemovedText[] = "Lunar Tapestry has been removed from this computer.";
 const char PartlyRemovedText[] =
     "Lunar Tapestry has been removed, except for these items, which could not be removed:";
+const char InUseText[] =
+    "These files are in use; they will be removed when the computer restarts:";
 
 // The rest of the command line after the program's name.
 const char* ArgumentsOf(const char* commandLine) {
@@ -78,10 +80,12 @@ int Uninstall() {
     const bool runsFromInstallFolder = !self.empty() && SamePath(self, installedSelf);
 
     TRemovalOutcome outcome = RemoveProduct(record, runsFromInstallFolder ? self : "");
-    if (runsFromInstallFolder && !StartFinishingCopy(self, record.InstallFolder)) {
+    if (runsFromInstallFolder && outcome.KeptFileIsOurs &&
+        !StartFinishingCopy(self, outcome.FoldersForLater)) {
         outcome.NotRemoved.push_back(self);
         if (!outcome.FolderKeptForUserFiles)
-            outcome.NotRemoved.push_back(record.InstallFolder);
+            outcome.NotRemoved.insert(outcome.NotRemoved.end(), outcome.FoldersForLater.begin(),
+                                      outcome.FoldersForLater.end());
     }
 
     std::string message = outcome.NotRemoved.empty() ? RemovedText : PartlyRemovedText;
@@ -91,6 +95,11 @@ int Uninstall() {
         message += (outcome.NotRemoved.empty() ? " The folder " : "\n\nThe folder ") +
                    record.InstallFolder +
                    " was kept: it holds files that were not installed with Lunar Tapestry.";
+    if (!outcome.RemovedAtRestart.empty()) {
+        message += std::string("\n\n") + InUseText;
+        for (const std::string& item : outcome.RemovedAtRestart)
+            message += "\n" + item;
+    }
     MessageBoxA(nullptr, message.c_str(), Caption,
                 MB_OK | (outcome.NotRemoved.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
     return outcome.NotRemoved.empty() ? Removed : PartlyRemoved;

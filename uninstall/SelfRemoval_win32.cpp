@@ -2,24 +2,59 @@
 
 #include <cstdlib>
 
+#include "FileFacts.h"
 #include "PayloadFiles.h"
 #include "ProductTexts.h"
-#include "Registry_win32.h"
 
 namespace {
 
 // How long the copy waits for the uninstaller to end; its message box is answered by then.
 constexpr DWORD UninstallerEndWaitMs = 10 * 60 * 1000;
+constexpr int FolderNameAttempts = 100;
 
-std::string TemporaryCopyPath() {
-    char folder[MAX_PATH] = {};
-    const DWORD length = GetTempPathA(sizeof(folder), folder);
-    if (length == 0 || length >= sizeof(folder))
+// A handle closed when it goes out of scope.
+class TScopedHandle {
+public:
+    explicit TScopedHandle(HANDLE handle = INVALID_HANDLE_VALUE) : FHandle(handle) {}
+    ~TScopedHandle() { Close(); }
+    TScopedHandle(const TScopedHandle&) = delete;
+    TScopedHandle& operator=(const TScopedHandle&) = delete;
+    HANDLE Get() const { return FHandle; }
+    bool Valid() const { return FHandle != INVALID_HANDLE_VALUE && FHandle != nullptr; }
+    void Reset(HANDLE handle) {
+        Close();
+        FHandle = handle;
+    }
+    void Close() {
+        if (Valid())
+            CloseHandle(FHandle);
+        FHandle = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE FHandle;
+};
+
+// A new folder under the temporary folder, made by this call: CreateDirectoryA fails on any
+// existing name. Empty when none could be made.
+std::string CreatePrivateFolder() {
+    char temp[MAX_PATH] = {};
+    const DWORD length = GetTempPathA(sizeof(temp), temp);
+    if (length == 0 || length >= sizeof(temp))
         return "";
-    std::string path = folder;
-    if (!path.empty() && path.back() != '\\')
-        path += '\\';
-    return path + "LTRemove-" + std::to_string(GetCurrentProcessId()) + ".exe";
+    std::string base = temp;
+    if (base.back() != '\\')
+        base += '\\';
+    base += "LTRemove-" + std::to_string(GetCurrentProcessId()) + "-";
+    const DWORD start = GetTickCount();
+    for (int attempt = 0; attempt < FolderNameAttempts; attempt++) {
+        const std::string folder = base + std::to_string((start + attempt) & 0xFFFF);
+        if (CreateDirectoryA(folder.c_str(), nullptr))
+            return folder;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return "";
+    }
+    return "";
 }
 
 const char* SkipBlanks(const char* text) {
@@ -28,32 +63,74 @@ const char* SkipBlanks(const char* text) {
     return text;
 }
 
+// The next quoted argument; false when there is none.
+bool NextQuoted(const char*& text, std::string& argument) {
+    text = SkipBlanks(text);
+    if (*text != '"')
+        return false;
+    const char* close = ++text;
+    while (*close && *close != '"')
+        ++close;
+    if (*close != '"')
+        return false;
+    argument.assign(text, close);
+    text = close + 1;
+    return true;
+}
+
 }  // namespace
 
-bool StartFinishingCopy(const std::string& selfPath, const std::string& installFolder) {
-    const std::string copyPath = TemporaryCopyPath();
-    if (copyPath.empty() || !CopyFileA(selfPath.c_str(), copyPath.c_str(), FALSE))
+bool StartFinishingCopy(const std::string& selfPath, const std::vector<std::string>& folders) {
+    TFileFacts selfFacts;
+    if (!ReadFileFacts(selfPath, selfFacts))
+        return false;
+    const std::string folder = CreatePrivateFolder();
+    if (folder.empty())
         return false;
     SECURITY_ATTRIBUTES inherited = {sizeof(inherited), nullptr, TRUE};
-    HANDLE deleteOnClose =
-        CreateFileA(copyPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherited,
-                    OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (deleteOnClose == INVALID_HANDLE_VALUE) {
+    // Opened while it is empty; the system removes it when the last handle goes.
+    TScopedHandle folderHandle(CreateFileA(
+        folder.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!folderHandle.Valid()) {
+        RemoveDirectoryA(folder.c_str());
+        return false;
+    }
+    const std::string copyPath = folder + "\\" + UninstallerName;
+    if (!CopyFileA(selfPath.c_str(), copyPath.c_str(), TRUE))  // a new file, or nothing
+        return false;  // the folder goes with its handle
+    TScopedHandle copy(CreateFileA(copyPath.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ,
+                                   &inherited, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!copy.Valid()) {
         DeleteFileA(copyPath.c_str());
         return false;
     }
+    // The copy, held now against writers, is exactly the running program.
+    TFileFacts copyFacts;
+    if (!ReadFileFacts(reinterpret_cast<Platform::FileHandle>(copy.Get()), copyFacts) ||
+        copyFacts != selfFacts)
+        return false;
+    // The folder's handle after the copy's, so that the copy's file goes first when the copy
+    // ends and its handles close.
+    HANDLE laterFolderHandle = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), folderHandle.Get(), GetCurrentProcess(),
+                         &laterFolderHandle, 0, TRUE, DUPLICATE_SAME_ACCESS))
+        return false;
+    folderHandle.Reset(laterFolderHandle);
+
     std::string commandLine = "\"" + copyPath + "\" " + FinishArgument + " " +
-                              std::to_string(GetCurrentProcessId()) + " \"" + installFolder + "\"";
+                              std::to_string(GetCurrentProcessId()) + " \"" + selfPath + "\"";
+    for (const std::string& later : folders)
+        commandLine += " \"" + later + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
     char windowsFolder[MAX_PATH] = {};
-    GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder));  // not the folder to be removed
-    const bool started = CreateProcessA(copyPath.c_str(), commandLine.data(), nullptr, nullptr,
-                                        TRUE, 0, nullptr, windowsFolder, &startup, &process) != 0;
-    // Closing our handle leaves the copy's inherited one: the file goes when the copy ends (or
-    // now, when it never started).
-    CloseHandle(deleteOnClose);
+    GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder));  // not a folder to be removed
+    const bool started = CreateProcessA(copyPath.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
+                                        0, nullptr, windowsFolder, &startup, &process) != 0;
+    // Closing our handles leaves the copy's inherited ones: the file and its folder go when the
+    // copy ends (or now, when it never started).
     if (!started)
         return false;
     CloseHandle(process.hThread);
@@ -65,29 +142,42 @@ int FinishRemoval(const char* arguments) {
     const char* text = SkipBlanks(arguments);
     char* end = nullptr;
     const unsigned long processId = std::strtoul(text, &end, 10);
-    text = SkipBlanks(end);
-    if (processId == 0 || *text != '"')
+    text = end;
+    std::string file;
+    if (processId == 0 || !NextQuoted(text, file) || file.empty())
         return 1;
-    ++text;
-    const char* close = text;
-    while (*close && *close != '"')
-        ++close;
-    const std::string folder(text, close);
-    if (folder.empty())
-        return 1;
+    std::vector<std::string> folders;
+    std::string folder;
+    while (NextQuoted(text, folder)) {
+        if (!folder.empty())
+            folders.push_back(folder);
+    }
     HANDLE uninstaller = OpenProcess(SYNCHRONIZE, FALSE, processId);
     if (uninstaller) {
         WaitForSingleObject(uninstaller, UninstallerEndWaitMs);
         CloseHandle(uninstaller);
     }
-    const std::string self = folder + "\\" + UninstallerName;
     // The system may need a moment after the process has ended to let go of its file.
     for (int attempt = 0; attempt < 50; ++attempt) {
-        if (DeleteFileA(self.c_str()) ||
-            GetFileAttributesA(self.c_str()) == INVALID_FILE_ATTRIBUTES)
+        if (DeleteFileA(file.c_str()) ||
+            GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES)
             break;
         Sleep(100);
     }
-    RemoveDirectoryA(folder.c_str());  // only when empty: the user's files keep it
+    for (const std::string& later : folders)
+        RemoveDirectoryA(later.c_str());  // only when empty: the user's files keep it
+    // This copy's own folder goes with the copy's file when the system closes the copy's
+    // handles; where it closes the folder's first, it is still there and empty then, and goes
+    // at the next start.
+    char self[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof(self));
+    if (length > 0 && length < sizeof(self)) {
+        std::string ownFolder(self);
+        const size_t cut = ownFolder.find_last_of('\\');
+        if (cut != std::string::npos && cut > 3) {
+            ownFolder.erase(cut);
+            MoveFileExA(ownFolder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        }
+    }
     return 0;
 }

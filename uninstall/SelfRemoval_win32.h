@@ -1,21 +1,29 @@
 #pragma once
 // A running program cannot delete its own file. The uninstaller that runs from the install
-// folder therefore hands its last two removals to a copy of itself in the temporary folder:
-// the copy waits until the uninstaller has ended, deletes its file and then the install folder
-// when that is empty. The copy's own file is opened delete-on-close and that handle is
-// inherited by the copy alone, so the system deletes it as soon as the copy ends: nothing is
-// left behind, and no reboot is needed.
+// folder therefore hands its last removals to a copy of itself in a fresh private folder under
+// the temporary folder: the copy waits until the uninstaller has ended, deletes the
+// uninstaller's file and then the folders setup created for it, each only when empty.
+//
+// The copy's folder gets a new name created exclusively (no folder or link planted there is
+// used), and the copy is created exclusively inside it. While the copy is checked against the
+// running program and started (by its full path), a handle without write or delete sharing
+// holds it, so nobody can change or swap it. That handle and one of the folder's are opened
+// delete-on-close and inherited by the copy alone: the system deletes the file when the copy
+// ends, and the folder with it when it closes the folder's handle last; otherwise the empty
+// folder goes at the next start, as the copy asks before it ends.
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
-// The argument that starts the copy's work: "/finish PID FOLDER".
+// The argument that starts the copy's work: /finish PID "FILE" ["FOLDER"...].
 constexpr char FinishArgument[] = "/finish";
 
-// Starts the copy for `installFolder`; false when it could not be started (the caller then
-// reports its own file as not removed).
-bool StartFinishingCopy(const std::string& selfPath, const std::string& installFolder);
+// Starts the copy, which removes `selfPath` and then `folders` in their order (each only when
+// empty); false when it could not be started (the caller then reports its own file as not
+// removed).
+bool StartFinishingCopy(const std::string& selfPath, const std::vector<std::string>& folders);
 
 // The copy's work, given the rest of its command line after FinishArgument. Exit code.
 int FinishRemoval(const char* arguments);

@@ -87,6 +87,14 @@ std::string ShownBoxButtons(HWND box) {
     return names;
 }
 
+std::string WithLineBreaks(const std::string& text) {
+    static const std::string Marker = "<newline>";
+    std::string result = text;
+    for (size_t at = result.find(Marker); at != std::string::npos; at = result.find(Marker, at + 1))
+        result.replace(at, Marker.size(), "\n");
+    return result;
+}
+
 std::string SortedWords(const std::string& text) {
     std::istringstream words(Lower(text));
     std::set<std::string> sorted;
@@ -331,11 +339,12 @@ private:
         PostMessageA(Wizard(), PSM_PRESSBUTTON, WizardButton(Field(step, 0)).PressCode, 0);
     }
 
-    // expect-messagebox | NAME | CAPTION | TEXT | BUTTONS   (BUTTONS as shown, e.g. "yes no")
+    // expect-messagebox | NAME | CAPTION | TEXT | BUTTONS   (BUTTONS as shown, e.g. "yes no";
+    // TEXT writes a line break as <newline>, which no path or message holds otherwise)
     void ExpectMessageBox(const TStep& step) {
         const TProcess& process = ProcessNamed(Field(step, 0));
         const std::string& caption = Field(step, 1);
-        const std::string& text = Field(step, 2);
+        const std::string text = WithLineBreaks(Field(step, 2));
         const std::string& buttons = Field(step, 3);
         Eventually([&]() -> std::string {
             FMessageBox = FindMessageBoxOf(process.Id);

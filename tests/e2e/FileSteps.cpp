@@ -1,6 +1,7 @@
 #include "FileSteps.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -121,6 +122,23 @@ std::string FirstDifference(const std::vector<char>& seen, const std::vector<cha
 class TFileSteps {
 public:
     explicit TFileSteps(std::string payloadFolder) : FPayloadFolder(std::move(payloadFolder)) {}
+
+    // Open for reading with read sharing only, as a running program's file is in use on
+    // Windows: it can be read, not deleted, until it is released.
+    void HoldFile(const TStep& step) {
+        const std::string& path = Field(step, 0);
+        auto held = std::make_unique<TFileHandle>(CreateFileA(path.c_str(), GENERIC_READ,
+                                                              FILE_SHARE_READ, nullptr,
+                                                              OPEN_EXISTING, 0, nullptr));
+        if (!held->IsOpen())
+            Fail("cannot open " + Quoted(path) + " (" + ErrorText(GetLastError()) + ")");
+        FHeld[Lower(path)] = std::move(held);
+    }
+
+    void ReleaseFile(const TStep& step) {
+        if (FHeld.erase(Lower(Field(step, 0))) == 0)
+            Fail(Quoted(Field(step, 0)) + " is not held");
+    }
 
     void MakeFolder(const TStep& step) {
         const std::string& path = Field(step, 0);
@@ -288,6 +306,7 @@ private:
     }
 
     std::string FPayloadFolder;
+    std::map<std::string, std::unique_ptr<TFileHandle>> FHeld;  // by lower-case path
 };
 
 }  // namespace
@@ -296,6 +315,8 @@ void AddFileSteps(TStepHandlers& handlers, const std::string& payloadFolder) {
     auto steps = std::make_shared<TFileSteps>(payloadFolder);
     handlers["create-folder"] = [steps](const TStep& step) { steps->MakeFolder(step); };
     handlers["create-file"] = [steps](const TStep& step) { steps->MakeFile(step); };
+    handlers["hold-file"] = [steps](const TStep& step) { steps->HoldFile(step); };
+    handlers["release-file"] = [steps](const TStep& step) { steps->ReleaseFile(step); };
     handlers["expect-file"] = [steps](const TStep& step) { steps->ExpectFile(step); };
     handlers["expect-file-time"] = [steps](const TStep& step) { steps->ExpectFileTime(step); };
     handlers["expect-folder"] = [steps](const TStep& step) { steps->ExpectFolder(step); };

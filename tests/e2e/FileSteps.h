@@ -4,6 +4,8 @@
 // the payload's own source file NAME.
 //   create-folder | PATH
 //   create-file   | PATH | LOCAL TIME | TEXT       (replaces any file; TIME "1997-10-01 01:00:00")
+//   hold-file     | PATH    (opened with read sharing only, as a running program's file)
+//   release-file  | PATH
 //   expect-file   | PATH | same-as | SOURCE       (byte-identical)
 //   expect-file   | PATH | text | TEXT
 //   expect-file-time | PATH | LOCAL TIME          (last-write time, local, to the second)

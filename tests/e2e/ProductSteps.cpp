@@ -218,13 +218,25 @@ TSnapshot SnapshotPrefix() {
     return snapshot;
 }
 
-// Differences between two snapshots, skipping what lies at or under an excepted path.
+// True when `text` matches `pattern`, in which * stands for any run of characters.
+bool MatchesPattern(const char* text, const char* pattern) {
+    if (*pattern == '\0')
+        return *text == '\0';
+    if (*pattern == '*')
+        return MatchesPattern(text, pattern + 1) || (*text && MatchesPattern(text + 1, pattern));
+    return *text == *pattern && MatchesPattern(text + 1, pattern + 1);
+}
+
+// Differences between two snapshots, skipping what lies at or under an excepted path; a path
+// with * (any run of characters) skips only what it matches itself.
 std::vector<std::string> Differences(const TSnapshot& before,
                                      const TSnapshot& after,
                                      const std::vector<std::string>& excepted) {
     auto isExcepted = [&](const std::string& what) {
         for (const std::string& path : excepted)
-            if (what == path || what.rfind(path + "\\", 0) == 0)
+            if (path.find('*') != std::string::npos ? MatchesPattern(what.c_str(), path.c_str())
+                                                    : what == path ||
+                                                          what.rfind(path + "\\", 0) == 0)
                 return true;
         return false;
     };

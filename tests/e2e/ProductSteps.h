@@ -23,7 +23,9 @@
 //   snapshot-prefix | SNAPSHOT                   (every file and folder of C:, every key and
 //                                                value of HKLM\Software and HKCU)
 //   expect-prefix-as | SNAPSHOT [| PATH;PATH...] (the same again, but for the paths listed,
-//                                                 which may differ; waits until it holds)
+//                                                 which may differ; one with * for any run of
+//                                                 characters stands for what it matches only,
+//                                                 not what lies under it; waits until it holds)
 //   wait-absent | PATH                           (waits until no file or folder has that name)
 
 #include <functional>

@@ -1,5 +1,5 @@
 // The uninstaller's removal (uninstall/RemoveProduct_win32) on a made-up install in the test's
-// own prefix: real files, folders, registry keys and the real Programs folder.
+// own prefix: real files, folders, registry keys, the real Windows and Programs folders.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FileFacts.h"
+#include "InstallLog.h"
 #include "InstallRecord_win32.h"
 #include "PayloadFiles.h"
 #include "ProductTexts.h"
@@ -58,115 +60,244 @@ std::string ChosenScreenSaver() {
     return value;
 }
 
-// An install as setup leaves it, under TestRoot, with the group `group` in the Programs folder.
+// The files the system is to remove at its next start, as MoveFileEx recorded them.
+std::string PendingRemovals() {
+    char value[4096] = {};
+    DWORD size = sizeof(value) - 2;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
+                     "PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, value,
+                     &size) != ERROR_SUCCESS)
+        return "";
+    std::string all(value, size);
+    for (char& c : all) {
+        if (c == '\0')
+            c = '\n';
+    }
+    return all;
+}
+
+std::string WindowsFolder() {
+    char folder[MAX_PATH] = {};
+    GetWindowsDirectoryA(folder, sizeof(folder));
+    return folder;
+}
+
+TLoggedFile Logged(const std::string& path) {
+    TLoggedFile file;
+    file.Path = path;
+    EXPECT_TRUE(ReadFileFacts(path, file.Facts)) << path;
+    return file;
+}
+
+// An install as setup leaves it: the files in TestRoot\Lunar tapestry, the screen saver in the
+// Windows folder, the shortcut in the group `group` of the Programs folder; with setup's record
+// of them unless `withLog` is false (an older setup).
 struct TFakeInstall {
     std::string Folder = std::string(TestRoot) + "\\Lunar tapestry";
-    std::string Saver = std::string(TestRoot) + "\\windows\\" + ScreenSaverFileName;
+    std::string Saver = WindowsFolder() + "\\" + ScreenSaverFileName;
     std::string Group;
     std::string GroupFolder;
+    TInstallLog Log;
 
-    explicit TFakeInstall(const std::string& group) : Group(group) {
+    TFakeInstall(const std::string& group, bool withLog = true) : Group(group) {
         CreateDirectoryA(TestRoot, nullptr);
         CreateDirectoryA(Folder.c_str(), nullptr);
-        CreateDirectoryA((std::string(TestRoot) + "\\windows").c_str(), nullptr);
-        for (const char* name : InstallFolderFiles)
+        Log.Folders.push_back(Folder);
+        for (const char* name : InstallFolderFiles) {
             WriteTextFile(Folder + "\\" + name, name);
+            Log.Files.push_back(Logged(Folder + "\\" + name));
+        }
         WriteTextFile(Saver, "saver");
+        Log.Files.push_back(Logged(Saver));
         GroupFolder = GetProgramsFolder() + "\\" + Group;
-        for (size_t at = Group.find('\\'); at != std::string::npos; at = Group.find('\\', at + 1))
+        for (size_t at = Group.find('\\'); at != std::string::npos; at = Group.find('\\', at + 1)) {
             CreateDirectoryA((GetProgramsFolder() + "\\" + Group.substr(0, at)).c_str(), nullptr);
+            Log.Folders.push_back(GetProgramsFolder() + "\\" + Group.substr(0, at));
+        }
         CreateDirectoryA(GroupFolder.c_str(), nullptr);
+        Log.Folders.push_back(GroupFolder);
         WriteTextFile(GroupFolder + "\\" + SettingsShortcutName, "link");
+        Log.Files.push_back(Logged(GroupFolder + "\\" + SettingsShortcutName));
         SetString(HKEY_LOCAL_MACHINE, ProductKey, "InstallDir", Folder + "\\");
         SetString(HKEY_LOCAL_MACHINE, ProductKey, "ShellFolder", Group);
         const std::string appPaths = std::string(AppPathsKey) + "\\" + ScreenSaverFileName;
         SetString(HKEY_LOCAL_MACHINE, appPaths, "", Saver);
         SetString(HKEY_LOCAL_MACHINE, appPaths, "Path", Folder);
         SetString(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayName", "Lunar Tapestry screen saver");
+        if (withLog)
+            WriteLog();
     }
+
+    void WriteLog() { EXPECT_TRUE(WriteInstallLog(ProductKey, Log)); }
+    std::string File(const char* name) const { return Folder + "\\" + name; }
 };
 
-TEST(RemoveProduct, RemovesWhatSetupMadeKeepsTheUsersAndListsWhatItCannot) {
-    TFakeInstall install("Lunar tapestry");
-    const std::string userFile = install.Folder + "\\My notes.txt";
-    WriteTextFile(userFile, "mine");
-    SetString(HKEY_CURRENT_USER, "Control Panel\\Desktop", "SCRNSAVE.EXE", install.Saver);
-    // A file held open without sharing cannot be deleted: it must be listed, not forgotten.
-    const std::string heldPath = install.Folder + "\\" + InstallFolderFiles[1];
-    HANDLE held = CreateFileA(heldPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-
-    const TInstallRecord record = ReadInstallRecord();
-    EXPECT_TRUE(record.ProductKeyFound);
-    EXPECT_TRUE(record.UninstallKeyFound);
-    EXPECT_EQ(record.InstallFolder, install.Folder);  // the trailing separator dropped
-    EXPECT_EQ(record.ScreenSaverPath, install.Saver);
-    const TRemovalOutcome outcome = RemoveProduct(record, "");
-    CloseHandle(held);
-
-    EXPECT_EQ(outcome.NotRemoved, std::vector<std::string>{heldPath});
-    EXPECT_TRUE(outcome.FolderKeptForUserFiles);
-    for (const char* name : InstallFolderFiles) {
-        SCOPED_TRACE(name);
-        const std::string path = install.Folder + "\\" + name;
-        EXPECT_EQ(Exists(path), path == heldPath);
-    }
-    EXPECT_TRUE(Exists(userFile));
-    EXPECT_FALSE(Exists(install.Saver));
-    EXPECT_FALSE(Exists(install.GroupFolder));
-    EXPECT_TRUE(Exists(GetProgramsFolder()));
+void ExpectKeysGone() {
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, ProductKey));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallKey));
     EXPECT_FALSE(
         KeyExists(HKEY_LOCAL_MACHINE, std::string(AppPathsKey) + "\\" + ScreenSaverFileName));
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, AppPathsKey));  // the system's own parent stays
+}
+
+TEST(RemoveProduct, RemovesWhatTheRecordNamesWhileItIsWhatSetupWrote) {
+    TFakeInstall install("Lunar tapestry");
+    const std::string userFile = install.File("My notes.txt");
+    WriteTextFile(userFile, "mine");
+    const std::string changed = install.File("Readme.txt");
+    WriteTextFile(changed, "the user's own notes now");
+    SetString(HKEY_CURRENT_USER, "Control Panel\\Desktop", "SCRNSAVE.EXE", install.Saver);
+    // Held without any sharing: cannot even be checked, so it is listed, never forgotten.
+    const std::string locked = install.File(InstallFolderFiles[0]);
+    HANDLE lockedHandle = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lockedHandle, INVALID_HANDLE_VALUE);
+    // In use as a running screen saver is: readable, but not to be deleted until it is free.
+    HANDLE inUse = CreateFileA(install.Saver.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(inUse, INVALID_HANDLE_VALUE);
+
+    const TInstallRecord record = ReadInstallRecord();
+    EXPECT_TRUE(record.ProductKeyFound);
+    EXPECT_TRUE(record.UninstallKeyFound);
+    EXPECT_TRUE(record.LogFound);
+    EXPECT_EQ(record.InstallFolder, install.Folder);  // the trailing separator dropped
+    const TRemovalOutcome outcome = RemoveProduct(record, "");
+    CloseHandle(lockedHandle);
+    CloseHandle(inUse);
+
+    EXPECT_EQ(outcome.NotRemoved, std::vector<std::string>{locked});
+    EXPECT_EQ(outcome.RemovedAtRestart, std::vector<std::string>{install.Saver});
+    EXPECT_NE(PendingRemovals().find(install.Saver), std::string::npos) << PendingRemovals();
+    EXPECT_TRUE(outcome.FolderKeptForUserFiles);
+    for (const char* name : InstallFolderFiles) {
+        SCOPED_TRACE(name);
+        const std::string path = install.File(name);
+        EXPECT_EQ(Exists(path), path == locked || path == changed);
+    }
+    EXPECT_TRUE(Exists(userFile));
+    EXPECT_FALSE(Exists(install.GroupFolder));
+    EXPECT_TRUE(Exists(GetProgramsFolder()));
+    ExpectKeysGone();
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik"));
     EXPECT_EQ(ChosenScreenSaver(), "");
 
-    DeleteFileA(heldPath.c_str());
+    DeleteFileA(install.Saver.c_str());
+    DeleteFileA(locked.c_str());
+    DeleteFileA(changed.c_str());
     DeleteFileA(userFile.c_str());
     RemoveDirectoryA(install.Folder.c_str());
 }
 
-TEST(RemoveProduct, LeavesWhatIsNotOurs) {
-    // A group folder with the user's own link, a sibling key under the maker's key, another
-    // screen saver chosen, and an App Paths entry edited to name a file that is not ours.
+TEST(RemoveProduct, EditedRecordsRemoveNothingOutsideWhatSetupWrote) {
     TFakeInstall install("Tools\\Lunar tapestry");
-    const std::string otherLink = install.GroupFolder + "\\Mine.lnk";
-    WriteTextFile(otherLink, "link");
+    // Outside every folder of the install: a file of the user's, an empty folder of theirs, a
+    // file named like the screen saver, and copies of the install folder's files elsewhere.
+    const std::string outside = std::string(TestRoot) + "\\Outside";
+    CreateDirectoryA(outside.c_str(), nullptr);
+    const std::string victim = outside + "\\victim.txt";
+    WriteTextFile(victim, "victim");
+    const std::string emptyFolder = outside + "\\Empty";
+    CreateDirectoryA(emptyFolder.c_str(), nullptr);
+    const std::string otherSaver = outside + "\\" + ScreenSaverFileName;
+    WriteTextFile(otherSaver, "saver");
+    const std::string otherReadme = outside + "\\Readme.txt";
+    WriteTextFile(otherReadme, "Readme.txt");
+    install.Log.Files.push_back(Logged(victim));
+    install.Log.Files.push_back(Logged(otherSaver));
+    install.Log.Files.push_back(Logged(install.Folder + "\\..\\Outside\\Readme.txt"));
+    install.Log.Folders.push_back(emptyFolder);
+    install.Log.Folders.push_back(install.Folder + "\\..\\Outside\\Empty");
+    install.Log.Folders.push_back(GetProgramsFolder() + "\\..\\..\\..\\lt-remove-test\\Outside");
+    install.Log.Folders.push_back("C:\\");
+    install.WriteLog();
+    // ShellFolder and App Paths pointing out of their folders.
+    SetString(HKEY_LOCAL_MACHINE, ProductKey, "ShellFolder", "..\\..\\..\\lt-remove-test\\Outside");
+    SetString(HKEY_LOCAL_MACHINE, std::string(AppPathsKey) + "\\" + ScreenSaverFileName, "",
+              otherSaver);
+    // A sibling key under the maker's key, and another screen saver chosen.
     SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik\\Other product", "Kept", "yes");
     SetString(HKEY_CURRENT_USER, "Control Panel\\Desktop", "SCRNSAVE.EXE", "C:\\other.scr");
-    const std::string notOurs = std::string(TestRoot) + "\\windows\\system.ini";
-    WriteTextFile(notOurs, "system");
-    SetString(HKEY_LOCAL_MACHINE, std::string(AppPathsKey) + "\\" + ScreenSaverFileName, "",
-              notOurs);
+    const std::string otherLink = install.GroupFolder + "\\Mine.lnk";
+    WriteTextFile(otherLink, "link");
 
     const TRemovalOutcome outcome = RemoveProduct(ReadInstallRecord(), "");
     EXPECT_TRUE(outcome.NotRemoved.empty());
     EXPECT_FALSE(outcome.FolderKeptForUserFiles);
     EXPECT_FALSE(Exists(install.Folder));
-    EXPECT_TRUE(Exists(notOurs));
-    EXPECT_TRUE(Exists(install.Saver));  // not named by the entry: not touched
+    EXPECT_FALSE(Exists(install.Saver));
+    EXPECT_TRUE(Exists(victim));
+    EXPECT_TRUE(Exists(otherSaver));
+    EXPECT_TRUE(Exists(otherReadme));
+    EXPECT_TRUE(Exists(emptyFolder));
     EXPECT_FALSE(Exists(install.GroupFolder + "\\" + SettingsShortcutName));
     EXPECT_TRUE(Exists(otherLink));
+    EXPECT_TRUE(Exists(GetProgramsFolder() + "\\Tools"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik\\Lunar tapestry"));
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik\\Other product"));
     EXPECT_EQ(ChosenScreenSaver(), "C:\\other.scr");
 
+    // The install folder named elsewhere: the record's files are then outside it, and the
+    // files in the named folder are not in the record. Nothing goes.
+    TFakeInstall again("Lunar tapestry");
+    SetString(HKEY_LOCAL_MACHINE, ProductKey, "InstallDir", outside);
+    const TRemovalOutcome elsewhere = RemoveProduct(ReadInstallRecord(), "");
+    EXPECT_TRUE(elsewhere.NotRemoved.empty());
+    for (const char* name : InstallFolderFiles)
+        EXPECT_TRUE(Exists(again.File(name))) << name;
+    EXPECT_TRUE(Exists(otherReadme));
+    EXPECT_TRUE(Exists(victim));
+    EXPECT_TRUE(Exists(emptyFolder));
+    EXPECT_FALSE(Exists(again.Saver));  // in the Windows folder, where setup put it
+
+    for (const char* name : InstallFolderFiles)
+        DeleteFileA(again.File(name).c_str());
+    RemoveDirectoryA(again.Folder.c_str());
     DeleteFileA(otherLink.c_str());
     RemoveDirectoryA(install.GroupFolder.c_str());
     RemoveDirectoryA((GetProgramsFolder() + "\\Tools").c_str());
+    for (const std::string& file : {victim, otherSaver, otherReadme})
+        DeleteFileA(file.c_str());
+    RemoveDirectoryA(emptyFolder.c_str());
+    RemoveDirectoryA(outside.c_str());
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik\\Other product");
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik");
 }
 
-TEST(RemoveProduct, KeepsTheRunningUninstallerAndItsFolderForLater) {
+TEST(RemoveProduct, WithoutARecordRemovesOnlyFilesEqualToThePayloads) {
+    TFakeInstall install("Lunar tapestry", false);
+    // The payload's own Readme.txt, as setup installs it; the other files are not the payload's.
+    ASSERT_TRUE(CopyFileA(LT_PAYLOAD_FILES_DIR "/Readme.txt", install.File("Readme.txt").c_str(),
+                          FALSE));
+    const TInstallRecord record = ReadInstallRecord();
+    EXPECT_FALSE(record.LogFound);
+    const TRemovalOutcome outcome = RemoveProduct(record, "");
+    EXPECT_TRUE(outcome.NotRemoved.empty());
+    EXPECT_TRUE(outcome.FolderKeptForUserFiles);
+    EXPECT_FALSE(Exists(install.File("Readme.txt")));
+    for (const char* name : InstallFolderFiles) {
+        if (std::string(name) != "Readme.txt") {
+            EXPECT_TRUE(Exists(install.File(name))) << name;
+        }
+    }
+    EXPECT_TRUE(Exists(install.Saver));  // not the payload's screen saver
+    EXPECT_FALSE(Exists(install.GroupFolder));  // the shortcut goes by its name
+    ExpectKeysGone();
+
+    for (const char* name : InstallFolderFiles)
+        DeleteFileA(install.File(name).c_str());
+    DeleteFileA(install.Saver.c_str());
+    RemoveDirectoryA(install.Folder.c_str());
+}
+
+TEST(RemoveProduct, KeepsTheRunningUninstallerAndItsFoldersForLater) {
     TFakeInstall install("Lunar tapestry");
-    const std::string self = install.Folder + "\\" + UninstallerName;
+    const std::string self = install.File(UninstallerName);
     const TRemovalOutcome outcome = RemoveProduct(ReadInstallRecord(), self);
     EXPECT_TRUE(outcome.NotRemoved.empty());
     EXPECT_FALSE(outcome.FolderKeptForUserFiles);
+    EXPECT_TRUE(outcome.KeptFileIsOurs);
+    EXPECT_EQ(outcome.FoldersForLater, std::vector<std::string>{install.Folder});
     EXPECT_TRUE(Exists(self));
     EXPECT_TRUE(FolderHoldsOnly(install.Folder, self));
     DeleteFileA(self.c_str());
@@ -177,6 +308,7 @@ TEST(RemoveProduct, NothingRecordedIsNothingFound) {
     const TInstallRecord record = ReadInstallRecord();
     EXPECT_FALSE(record.ProductKeyFound);
     EXPECT_FALSE(record.UninstallKeyFound);
+    EXPECT_FALSE(record.LogFound);
     EXPECT_EQ(record.InstallFolder, "");
 }
 
