@@ -14,6 +14,7 @@
 
 #include "ArchiveReader.h"
 #include "ExtractionWorker.h"
+#include "FileFacts.h"
 #include "InstallSession.h"
 #include "Messages.h"
 #include "PayloadInfo.h"
@@ -198,11 +199,25 @@ TEST(ExtractionWorkerTest, InstallsThePayload) {
     TMessageSink sink;
     OverwriteMode = TOverwriteMode::Ask;
     const std::string destination = folder.File("Tarvik\\Lunar tapestry\\");
+    InstalledItems = TInstallLog();
     {
         TProcessFilesThread worker(sink.Window(), destination);
         ASSERT_FALSE(worker.FolderFailed);
         ASSERT_TRUE(sink.PumpUntil(WM_EXTRACT_DONE));
     }
+    // The record: the two folders made, and every file as written.
+    EXPECT_EQ(InstalledItems.Folders, (std::vector<std::string>{
+                                          folder.File("Tarvik"),
+                                          folder.File("Tarvik\\Lunar tapestry")}));
+    ASSERT_EQ(InstalledItems.Files.size(), 5u);
+    for (const TLoggedFile& file : InstalledItems.Files) {
+        SCOPED_TRACE(file.Path);
+        TFileFacts facts;
+        ASSERT_TRUE(ReadFileFacts(file.Path, facts));
+        EXPECT_GT(facts.Size, 0);
+        EXPECT_EQ(facts, file.Facts);
+    }
+    const TInstallLog firstRecord = InstalledItems;
     EXPECT_EQ(InstallFolder, folder.File("Tarvik\\Lunar tapestry"));
     EXPECT_EQ(sink.Values(WM_EXTRACT_DONE), std::vector<LPARAM>{0});
     const std::vector<LPARAM> progress = sink.Values(WM_EXTRACT_PROGRESS);
@@ -229,6 +244,8 @@ TEST(ExtractionWorkerTest, InstallsThePayload) {
     }
     EXPECT_EQ(again.Values(WM_EXTRACT_DONE), std::vector<LPARAM>{11});
     EXPECT_EQ(ScreenSaverPath, "");  // declined: no screen saver path
+    // Nothing written, nothing made: the record gains nothing.
+    EXPECT_EQ(FormatInstallLog(InstalledItems), FormatInstallLog(firstRecord));
     DeleteFileA((std::string(windowsFolder) + "\\Lunar Tapestry.scr").c_str());
     OverwriteMode = TOverwriteMode::Ask;
 }
@@ -271,6 +288,7 @@ TEST(ShortcutWorkerTest, WritesTheSettingsShortcutInTheGroupFolder) {
     TTempFolder folder;
     TMessageSink sink;
     const std::string group = folder.File("Lunar tapestry");
+    InstalledItems = TInstallLog();
     {
         TProcessShortsThread worker(sink.Window(), group + "\\", "C:\\windows\\Lunar Tapestry.scr");
         EXPECT_FALSE(worker.FolderFailed);
@@ -283,6 +301,13 @@ TEST(ShortcutWorkerTest, WritesTheSettingsShortcutInTheGroupFolder) {
     EXPECT_EQ(link.Arguments, "desk.cpl,InstallScreenSaver C:\\windows\\Lunar Tapestry.scr");
     EXPECT_EQ(link.Description, "Lunar Tapestry Settings");
     EXPECT_EQ(link.IconLocation, "C:\\windows\\Lunar Tapestry.scr");
+    // The record: the group folder made, and the shortcut as written.
+    EXPECT_EQ(InstalledItems.Folders, std::vector<std::string>{group});
+    ASSERT_EQ(InstalledItems.Files.size(), 1u);
+    EXPECT_EQ(InstalledItems.Files[0].Path, group + "\\Lunar Tapestry Settings.Lnk");
+    TFileFacts facts;
+    ASSERT_TRUE(ReadFileFacts(InstalledItems.Files[0].Path, facts));
+    EXPECT_EQ(facts, InstalledItems.Files[0].Facts);
 }
 
 TEST(ShortcutWorkerTest, AGroupFolderUnderAFileReportsAtOnce) {
