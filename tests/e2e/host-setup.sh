@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: host-setup.sh PREFIX RUN_FOLDER < SCENARIO
+# Usage: host-setup.sh PREFIX RUN_FOLDER PAYLOAD_FOLDER < SCENARIO
 # Plays the scenario's "host-before-" steps from Linux on a fresh prefix, before any Wine
 # process of it runs: what a Windows program cannot arrange from inside. Windows paths C:\...
 # are PREFIX/drive_c/... . The Wine environment of the prefix is set by the caller. Steps:
@@ -10,13 +10,16 @@
 #   host-before-read-only | C:\FOLDER       (no one may create, change or delete anything
 #       directly in FOLDER, root included: the immutable attribute of the Linux file system;
 #       listed in RUN_FOLDER/immutable-folders so that the runner can lift it afterwards)
-#   host-before-small-disk | C:\FOLDER | KILOBYTES
-#       FOLDER is a file system of its own that holds KILOBYTES in all (a tmpfs: a disk that
-#       fills up part-way; listed in RUN_FOLDER/mounted-folders for the runner to unmount)
+#   host-before-small-disk | C:\FOLDER | SIZE
+#       FOLDER is a file system of its own that holds SIZE in all (a tmpfs: a disk that fills
+#       up part-way; listed in RUN_FOLDER/mounted-folders for the runner to unmount). SIZE is
+#       kilobytes, or a sum such as 40+payload:LTRemove.exe: kilobytes and the room that
+#       payload files take (each rounded up to 4 KB), so that it follows the payload's sizes
 # Exit code 0 when every step was played.
 set -uo pipefail
 prefix=$1
 run=$2
+payload=${3:-}
 
 host_path() {  # C:\a\b -> PREFIX/drive_c/a/b
     local path=${1//\\//}
@@ -54,12 +57,24 @@ before_read_only() {  # FOLDER
     chattr +i "$folder" || { echo "cannot make $folder immutable"; return 1; }
 }
 
-before_small_disk() {  # FOLDER KILOBYTES
-    local folder
+before_small_disk() {  # FOLDER SIZE
+    local folder part bytes kilobytes=0
     folder=$(host_path "$1") || { echo "not a C: path: $1"; return 1; }
-    [[ "$2" =~ ^[0-9]+$ ]] || { echo "not a size in kilobytes: $2"; return 1; }
+    IFS='+' read -r -a parts <<<"$2"
+    for part in "${parts[@]}"; do
+        if [[ "$part" =~ ^[0-9]+$ ]]; then
+            kilobytes=$((kilobytes + part))
+        elif [[ "$part" == payload:* && -f "$payload/${part#payload:}" ]]; then
+            bytes=$(stat -c %s "$payload/${part#payload:}")
+            kilobytes=$((kilobytes + (bytes + 4095) / 4096 * 4))
+        else
+            echo "not a size: $part"
+            return 1
+        fi
+    done
     mkdir -p "$folder" || return 1
-    mount -t tmpfs -o "size=${2}k" lt-small-disk "$folder" 2>&1 || { echo "cannot mount a tmpfs on $folder"; return 1; }
+    mount -t tmpfs -o "size=${kilobytes}k" lt-small-disk "$folder" 2>&1 ||
+        { echo "cannot mount a tmpfs on $folder"; return 1; }
     echo "$folder" >>"$run/mounted-folders"
 }
 

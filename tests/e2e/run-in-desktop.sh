@@ -149,7 +149,7 @@ source "$wine_tools/wine-env.sh" "$run"
 wine_started=yes
 # The scenario's "host-before-" steps: what only Linux can arrange, before the walk.
 if grep -q '^[[:space:]]*host-before-' "$input"; then
-    bash "$here/host-setup.sh" "$WINEPREFIX" "$run" <"$input" || exit 1
+    bash "$here/host-setup.sh" "$WINEPREFIX" "$run" "$e2e/payload" <"$input" || exit 1
 fi
 # The server and the prefix's services start here, not under the driver, so that none of them
 # holds the test's output open.
