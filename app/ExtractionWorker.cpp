@@ -109,6 +109,7 @@ void TProcessFilesThread::Execute() {
         std::unique_ptr<TExtractRun> run(new (std::nothrow) TExtractRun(*this));
         result = run ? run->ExtractArchive() : ResultNoMemory;
     }
+    ExtractionStopped = result == ResultStopped;
     Report(WM_EXTRACT_DONE, result);
 }
 

@@ -26,6 +26,8 @@ public:
 
     // True when the destination folder chain could not be created; no thread runs then.
     bool FolderFailed = false;
+    // Set by the thread when a stop request ended the extraction; read once it has ended.
+    bool ExtractionStopped = false;
 
     // As the host of the run: the target policy and the progress rule.
     void OnGetTargetPath(const std::string& entryName, std::string& target) override;
@@ -37,6 +39,11 @@ public:
     // From any thread: the extraction stops at its next buffer, dropping the file it was
     // writing (the file it would replace stays as it was), and the thread ends.
     void RequestStop() { FStopRequested.store(true); }
+    // UI thread: RequestStop, then the wait until the thread has ended.
+    void StopAndWait() {
+        RequestStop();
+        Join();
+    }
 
 private:
     void Execute() override;

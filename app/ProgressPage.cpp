@@ -129,7 +129,11 @@ INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM, LPARAM lParam
 void StopUnfinishedInstall() {
     if (InstallFinished)
         return;
-    if (FilesWorker)
-        FilesWorker->RequestStop();
+    if (FilesWorker) {
+        FilesWorker->StopAndWait();
+        // An extraction that was stopped is no install to hand to the screen-saver installer.
+        if (FilesWorker->ExtractionStopped)
+            LaunchSettings = false;
+    }
     ReleaseWorkers();
 }

@@ -9,7 +9,8 @@ INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
 
 // The wizard was left while the install ran (Cancel, then OK): the extraction stops at its next
 // buffer and both workers are waited for, so that the process never ends in the middle of a
-// write and no temporary file is left beside a target. Nothing when no install runs.
+// write and no temporary file is left beside a target; nothing is launched after a stopped
+// install. Nothing when no install runs.
 void StopUnfinishedInstall();
 
 // The finished state: "Finished.", the closing text shown, Cancel disabled, "Close".
