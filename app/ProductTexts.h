@@ -56,6 +56,8 @@ constexpr char UninstallDisplayName[] = "Lunar Tapestry screen saver";
 
 // Files.
 constexpr char UninstallerName[] = "LTRemove.exe";
+// The uninstaller's switch for a removal without any question or message.
+constexpr char QuietRemoveSwitch[] = "/S";
 // A payload entry whose name holds this goes to the Windows folder as the screen saver.
 constexpr char ScreenSaverExtension[] = ".scr";
 

@@ -36,6 +36,8 @@ LONG_PTR StartInstall(HWND page) {
     return IDD_FOLDER_PAGE;
 }
 
+}  // namespace
+
 // The records of this install: the folder as the user gave it, and what the extraction made.
 TInstallRecords InstallRecordsOf(const std::string& targetFolder) {
     TInstallRecords records;
@@ -46,8 +48,11 @@ TInstallRecords InstallRecordsOf(const std::string& targetFolder) {
     records.UninstallKey = UninstallKey;
     records.DisplayName = UninstallDisplayName;
     records.UninstallerName = UninstallerName;
+    records.QuietUninstallSwitch = QuietRemoveSwitch;
     return records;
 }
+
+namespace {
 
 // Runs while the extraction thread waits in its send.
 void OnExtractionDone(HWND page, LPARAM result) {

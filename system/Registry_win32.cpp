@@ -53,8 +53,13 @@ bool WriteInstallRecords(const TInstallRecords& records) {
         TScopedKey key;
         if (CreateMachineKey(records.UninstallKey, key)) {
             SetStringValue(key.Get(), "DisplayName", records.DisplayName);
-            SetStringValue(key.Get(), "UninstallString",
-                           records.InstallFolder + "\\" + records.UninstallerName);
+            const std::string uninstaller = records.InstallFolder + "\\" + records.UninstallerName;
+            SetStringValue(key.Get(), "UninstallString", uninstaller);
+            // Quoted: an unquoted path with blanks, followed by an argument, would be tried
+            // piece by piece ("C:\Program.exe" first).
+            if (!records.QuietUninstallSwitch.empty())
+                SetStringValue(key.Get(), "QuietUninstallString",
+                               "\"" + uninstaller + "\" " + records.QuietUninstallSwitch);
         } else {
             written = false;
         }

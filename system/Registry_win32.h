@@ -19,6 +19,9 @@ struct TInstallRecords {
     std::string UninstallKey;   // the product's entry below the system's Uninstall key
     std::string DisplayName;    // the Uninstall entry's "DisplayName"
     std::string UninstallerName;  // file name of the uninstaller in InstallFolder
+    // The uninstaller's switch for a removal without questions; when set, "QuietUninstallString"
+    // holds the quoted uninstaller path followed by it.
+    std::string QuietUninstallSwitch;
 };
 
 // True when `productKey` exists and opens for reading; its values play no part.
@@ -26,7 +29,8 @@ bool FindPreviousInstall(const std::string& productKey);
 
 // Writes the product key's "InstallDir", the App Paths entry named by the program's file name
 // (default value: its path; "Path": InstallFolder) and the Uninstall entry ("DisplayName",
-// "UninstallString": InstallFolder, a backslash and the uninstaller's name). Each key is handled
+// "UninstallString": InstallFolder, a backslash and the uninstaller's name; "QuietUninstallString":
+// that path quoted, a blank and QuietUninstallSwitch). Each key is handled
 // whatever became of the one before; true when all three were written. Without a program file
 // name there is no App Paths entry to write, which also makes the result false.
 bool WriteInstallRecords(const TInstallRecords& records);
