@@ -35,17 +35,20 @@ public:
         request.Folder = FFolder;
         if (IsScreenSaverEntry(entryName))
             request.WindowsFolder = UsableWindowsFolder();
-        request.Probe = ProbeTarget;
+        request.Probe = Probe;
         request.Ask = AnswerNo;
         request.Context = this;
         // Asked afresh for each entry, so that each kept file is named in the log.
         TOverwriteMode mode = TOverwriteMode::Ask;
         FKept = false;
         FSize = 0;
+        FProbed.clear();
         target = ChooseTarget(request, mode);
-        FTarget = target;
+        // A kept file is the product's file all the same: the records and the shortcut name
+        // the screen saver that stays in place.
+        FTarget = FKept ? FProbed : target;
         if (IsScreenSaverEntry(entryName))
-            SetScreenSaverPath(target);
+            SetScreenSaverPath(FTarget);
     }
 
     void OnEntryStarted(const std::string&, const TArcFileHeader& header) override {
@@ -55,7 +58,7 @@ public:
     void OnEntryFinished(const std::string& entryName, TExtractResult result) override {
         if (FKept) {
             ++FKeptCount;
-            FLog.Line("File " + entryName +
+            FLog.Line("File " + FTarget +
                       ": a same or newer file is there; overwrite? answered No, the file is kept");
         } else if (result == ResultOk) {
             FLog.Line("File " + FTarget + ": " + std::to_string(FSize) + " bytes, installed");
@@ -74,6 +77,10 @@ public:
     int KeptCount() const { return FKeptCount; }
 
 private:
+    static TExistingFile Probe(void* context, const std::string& target) {
+        static_cast<TSilentExtractHost*>(context)->FProbed = target;
+        return ProbeTarget(nullptr, target);
+    }
     static bool AnswerNo(void* context, const std::string&) {
         static_cast<TSilentExtractHost*>(context)->FKept = true;
         return false;
@@ -81,7 +88,8 @@ private:
 
     TSetupLog& FLog;
     std::string FFolder;
-    std::string FTarget;
+    std::string FTarget;  // where the entry goes, or the file kept in its place
+    std::string FProbed;  // the target the policy looked at last
     int64_t FSize = 0;
     bool FKept = false;
     bool FFailed = false;
