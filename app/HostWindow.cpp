@@ -48,7 +48,8 @@ THostMarker CreateHiddenHostWindow(HWND& window) {
     window = nullptr;
     if (FindWindowA(HostWindowClass, nullptr))
         return THostMarker::AnotherRunning;
-    if (!RegisterHostWindowClass())
+    // Registered already when this process made a marker before.
+    if (!RegisterHostWindowClass() && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return THostMarker::Failed;
     // Never shown: without WS_VISIBLE, yet found by its class like the wizard's.
     window = CreateWindowExA(0, HostWindowClass, HostWindowClass, WS_POPUP, 0, 0, 0, 0, nullptr,
