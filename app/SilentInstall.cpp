@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
 #include <new>
 
@@ -19,15 +20,47 @@
 #include "SetupLog.h"
 #include "ShortcutsWorker.h"
 #include "Shortcuts_win32.h"
+#include "Streams.h"
 #include "TargetPolicy.h"
 
 namespace {
+
+// The unpacked size of each payload entry by its name, from the archive's own headers: the log
+// gives it for an entry that fails before its first byte, too.
+std::map<std::string, int64_t> PayloadEntrySizes() {
+    std::map<std::string, int64_t> sizes;
+    TMyResourceStream archive;
+    if (!archive.Open("#101"))
+        return sizes;
+    TArchiveReader reader(archive, nullptr);
+    if (reader.Open()) {
+        while (reader.NextEntry())
+            sizes[reader.EntryName] = reader.FileHeader.UnpackedSize;
+    }
+    archive.Close();
+    return sizes;
+}
+
+// What an entry's failure code means, for the log.
+std::string FailureText(TExtractResult result) {
+    switch (result) {
+        case ResultBadChecksum:
+            return "its data does not match its checksum";
+        case ResultCannotWrite:
+            return "the file cannot be created or put in place";
+        case ResultWriteFailed:
+            return "writing it failed (is the disk full?)";
+        default:
+            return "extraction failed";
+    }
+}
 
 // The extraction's host on the silent road: the installer's target policy with "No" for every
 // same-or-newer file, and a log line for every entry.
 class TSilentExtractHost final : public TExtractHost {
 public:
-    TSilentExtractHost(TSetupLog& log, const std::string& folder) : FLog(log), FFolder(folder) {}
+    TSilentExtractHost(TSetupLog& log, const std::string& folder)
+        : FLog(log), FFolder(folder), FSizes(PayloadEntrySizes()) {}
 
     void OnGetTargetPath(const std::string& entryName, std::string& target) override {
         TTargetRequest request;
@@ -41,7 +74,8 @@ public:
         // Asked afresh for each entry, so that each kept file is named in the log.
         TOverwriteMode mode = TOverwriteMode::Ask;
         FKept = false;
-        FSize = 0;
+        const auto known = FSizes.find(entryName);
+        FSize = known != FSizes.end() ? known->second : 0;
         FProbed.clear();
         target = ChooseTarget(request, mode);
         // A kept file is the product's file all the same: the records and the shortcut name
@@ -49,10 +83,6 @@ public:
         FTarget = FKept ? FProbed : target;
         if (IsScreenSaverEntry(entryName))
             SetScreenSaverPath(FTarget);
-    }
-
-    void OnEntryStarted(const std::string&, const TArcFileHeader& header) override {
-        FSize = header.UnpackedSize;
     }
 
     void OnEntryFinished(const std::string& entryName, TExtractResult result) override {
@@ -65,8 +95,8 @@ public:
         } else {
             FFailed = true;
             FLog.Line("File " + (FTarget.empty() ? entryName : FTarget) + ": " +
-                      std::to_string(FSize) + " bytes, FAILED (code " + std::to_string(result) +
-                      ")");
+                      std::to_string(FSize) + " bytes, FAILED: " + FailureText(result) +
+                      " (code " + std::to_string(result) + ")");
         }
         FKept = false;
     }
@@ -90,6 +120,7 @@ private:
     std::string FFolder;
     std::string FTarget;  // where the entry goes, or the file kept in its place
     std::string FProbed;  // the target the policy looked at last
+    std::map<std::string, int64_t> FSizes;
     int64_t FSize = 0;
     bool FKept = false;
     bool FFailed = false;
