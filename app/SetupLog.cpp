@@ -11,10 +11,11 @@ bool TSetupLog::Open(const std::string& path) {
     return FFile != INVALID_HANDLE_VALUE;
 }
 
-void TSetupLog::Line(const std::string& text) {
+void TSetupLog::Line(std::initializer_list<std::string_view> parts) {
     if (FFile == INVALID_HANDLE_VALUE)
         return;
-    const std::string line = text + "\r\n";
     DWORD written = 0;
-    WriteFile(FFile, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    for (std::string_view part : parts)
+        WriteFile(FFile, part.data(), static_cast<DWORD>(part.size()), &written, nullptr);
+    WriteFile(FFile, "\r\n", 2, &written, nullptr);
 }

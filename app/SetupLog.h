@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 class TSetupLog {
 public:
@@ -15,7 +17,8 @@ public:
 
     // Creates (or empties) `path`; false when it cannot be written.
     bool Open(const std::string& path);
-    void Line(const std::string& text);
+    // One line made of `parts`, written one after the other.
+    void Line(std::initializer_list<std::string_view> parts);
 
 private:
     HANDLE FFile = INVALID_HANDLE_VALUE;

@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "ArchiveCheck.h"
 #include "ArchiveReader.h"
@@ -25,24 +26,26 @@
 
 namespace {
 
+using TEntrySizes = std::vector<std::pair<std::string, int64_t>>;
+
 // The unpacked size of each payload entry by its name, from the archive's own headers: the log
 // gives it for an entry that fails before its first byte, too.
-std::map<std::string, int64_t> PayloadEntrySizes() {
-    std::map<std::string, int64_t> sizes;
+TEntrySizes PayloadEntrySizes() {
+    TEntrySizes sizes;
     TMyResourceStream archive;
     if (!archive.Open("#101"))
         return sizes;
     TArchiveReader reader(archive, nullptr);
     if (reader.Open()) {
         while (reader.NextEntry())
-            sizes[reader.EntryName] = reader.FileHeader.UnpackedSize;
+            sizes.emplace_back(reader.EntryName, reader.FileHeader.UnpackedSize);
     }
     archive.Close();
     return sizes;
 }
 
 // What an entry's failure code means, for the log.
-std::string FailureText(TExtractResult result) {
+const char* FailureText(TExtractResult result) {
     switch (result) {
         case ResultBadChecksum:
             return "its data does not match its checksum";
@@ -74,8 +77,10 @@ public:
         // Asked afresh for each entry, so that each kept file is named in the log.
         TOverwriteMode mode = TOverwriteMode::Ask;
         FKept = false;
-        const auto known = FSizes.find(entryName);
-        FSize = known != FSizes.end() ? known->second : 0;
+        FSize = 0;
+        for (const auto& [name, size] : FSizes)
+            if (name == entryName)
+                FSize = size;
         FProbed.clear();
         target = ChooseTarget(request, mode);
         // A kept file is the product's file all the same: the records and the shortcut name
@@ -88,20 +93,21 @@ public:
     void OnEntryFinished(const std::string& entryName, TExtractResult result) override {
         if (FKept) {
             ++FKeptCount;
-            FLog.Line("File " + FTarget +
-                      ": a same or newer file is there; overwrite? answered No, the file is kept");
+            FLog.Line(
+                {"File ", FTarget,
+                 ": a same or newer file is there; overwrite? answered No, the file is kept"});
         } else if (result == ResultOk) {
-            FLog.Line("File " + FTarget + ": " + std::to_string(FSize) + " bytes, installed");
+            FLog.Line({"File ", FTarget, ": ", std::to_string(FSize), " bytes, installed"});
         } else {
             FFailed = true;
-            FLog.Line("File " + (FTarget.empty() ? entryName : FTarget) + ": " +
-                      std::to_string(FSize) + " bytes, FAILED: " + FailureText(result) +
-                      " (code " + std::to_string(result) + ")");
+            FLog.Line({"File ", (FTarget.empty() ? entryName : FTarget), ": ",
+                       std::to_string(FSize), " bytes, FAILED: ", FailureText(result), " (code ",
+                       std::to_string(result), ")"});
         }
         FKept = false;
     }
 
-    void OnErrorMessage(const std::string& text) override { FLog.Line("Payload: " + text); }
+    void OnErrorMessage(const std::string& text) override { FLog.Line({"Payload: ", text}); }
 
     bool Failed() const { return FFailed; }
     int KeptCount() const { return FKeptCount; }
@@ -120,7 +126,7 @@ private:
     std::string FFolder;
     std::string FTarget;  // where the entry goes, or the file kept in its place
     std::string FProbed;  // the target the policy looked at last
-    std::map<std::string, int64_t> FSizes;
+    TEntrySizes FSizes;
     int64_t FSize = 0;
     bool FKept = false;
     bool FFailed = false;
@@ -153,11 +159,11 @@ bool InstallFiles(TSetupLog& log) {
     std::string folder = TargetFolder;
     std::string existingPart;
     if (!MakeFolderChain(folder, existingPart)) {
-        log.Line("FAILED: the folder " + TargetFolder + " cannot be created");
+        log.Line({"FAILED: the folder ", TargetFolder, " cannot be created"});
         return false;
     }
     InstallFolder = folder;
-    log.Line("Install folder: " + InstallFolder);
+    log.Line({"Install folder: ", InstallFolder});
 
     TSilentExtractHost host(log, TargetFolder);
     TExtractResult result;
@@ -169,20 +175,21 @@ bool InstallFiles(TSetupLog& log) {
     const bool whole = !host.Failed() && (result == ResultOk ||
                                           (result == ResultCannotWrite && host.KeptCount() > 0));
     if (!whole)
-        log.Line("FAILED: error(s) encountered while creating files (code " +
-                 std::to_string(result) + ")");
+        log.Line({"FAILED: error(s) encountered while creating files (code ",
+                  std::to_string(result), ")"});
     const std::string saver = ScreenSaverPathForLaunch();
-    log.Line("Screen saver: " + (saver.empty() ? std::string("not installed") : saver));
+    log.Line({"Screen saver: ",
+              saver.empty() ? std::string_view("not installed") : std::string_view(saver)});
     return whole;
 }
 
 bool WriteRecords(TSetupLog& log) {
     const TInstallRecords records = InstallRecordsOf(TargetFolder);
     const bool written = WriteInstallRecords(records);
-    log.Line(std::string(written ? "Records written" : "FAILED: records not all written") +
-             ": HKEY_LOCAL_MACHINE\\" + records.ProductKey + ", HKEY_LOCAL_MACHINE\\" +
-             AppPathsKey + "\\" + NameOfPath(records.ProgramPath) + ", HKEY_LOCAL_MACHINE\\" +
-             records.UninstallKey);
+    log.Line({written ? "Records written" : "FAILED: records not all written",
+              ": HKEY_LOCAL_MACHINE\\", records.ProductKey, ", HKEY_LOCAL_MACHINE\\", AppPathsKey,
+              "\\", NameOfPath(records.ProgramPath), ", HKEY_LOCAL_MACHINE\\",
+              records.UninstallKey});
     return written;
 }
 
@@ -196,36 +203,36 @@ bool MakeShortcut(TSetupLog& log) {
     }
     const std::string link = ShortcutFolder + "\\" + SettingsShortcutName;
     if (folderFailed || !Exists(link)) {
-        log.Line("FAILED: the shortcut cannot be created in " + GroupFolder);
+        log.Line({"FAILED: the shortcut cannot be created in ", GroupFolder});
         return false;
     }
-    log.Line("Shortcut: " + link);
+    log.Line({"Shortcut: ", link});
     return true;
 }
 
 TSetupExit SilentInstall(const TSetupOptions& options, TSetupLog& log, int64_t expectedTotal) {
     if (options.Help || !options.Refused.empty()) {
         for (const std::string& refused : options.Refused)
-            log.Line("Refused: the switch " + refused + " is not known or lacks its value");
+            log.Line({"Refused: the switch ", refused, " is not known or lacks its value"});
         if (options.Help)
-            log.Line("Refused: /? lists the switches, which a silent setup does not show");
+            log.Line({"Refused: /? lists the switches, which a silent setup does not show"});
         return SetupRefused;
     }
 
     const THiddenHost host;
     if (host.Marker() == THostMarker::AnotherRunning) {
-        log.Line("Refused: another Lunar Tapestry Setup is running");
+        log.Line({"Refused: another Lunar Tapestry Setup is running"});
         return SetupAlreadyRunning;
     }
     if (host.Marker() == THostMarker::Failed) {
-        log.Line("FAILED: the setup's window cannot be created");
+        log.Line({"FAILED: the setup's window cannot be created"});
         return SetupFailed;
     }
 
     const TExtractResult payload = CheckPayload(expectedTotal);
     if (payload != ResultOk) {
-        log.Line("Refused: the installation package is damaged (code " + std::to_string(payload) +
-                 ")");
+        log.Line(
+            {"Refused: the installation package is damaged (code ", std::to_string(payload), ")"});
         return SetupRefused;
     }
 
@@ -233,35 +240,35 @@ TSetupExit SilentInstall(const TSetupOptions& options, TSetupLog& log, int64_t e
         options.HasFolder ? options.Folder : GetProgramFilesFolder() + ProductFolderSuffix;
     const std::string folderRefusal = SilentFolderRefusal(TargetFolder);
     if (!folderRefusal.empty()) {
-        log.Line("Refused: the destination " + TargetFolder + " is " + folderRefusal);
+        log.Line({"Refused: the destination ", TargetFolder, " is ", folderRefusal});
         return SetupRefused;
     }
-    log.Line("Destination: " + TargetFolder);
+    log.Line({"Destination: ", TargetFolder});
     if (!IsFixedDiskPath(TargetFolder))
-        log.Line("The destination is not on a local fixed disk: accepted in silent mode");
+        log.Line({"The destination is not on a local fixed disk: accepted in silent mode"});
 
     CreateShortcuts = !options.NoShortcut;
     if (CreateShortcuts) {
         const std::string group = options.HasGroup ? options.Group : ProposedGroup;
         const std::string groupRefusal = SilentGroupRefusal(group);
         if (!groupRefusal.empty()) {
-            log.Line("Refused: the group " + group + " is " + groupRefusal);
+            log.Line({"Refused: the group ", group, " is ", groupRefusal});
             return SetupRefused;
         }
         ProgramsFolder = GetProgramsFolder();
         if (ProgramsFolder.empty()) {
-            log.Line("Refused: the Start menu's Programs folder is not known");
+            log.Line({"Refused: the Start menu's Programs folder is not known"});
             return SetupRefused;
         }
         GroupName = group;
         GroupFolder = ProgramsFolder + "\\" + group;
-        log.Line("Start-menu group: " + GroupFolder);
+        log.Line({"Start-menu group: ", GroupFolder});
     } else {
-        log.Line("Start-menu group: none (/NOSHORTCUT)");
+        log.Line({"Start-menu group: none (/NOSHORTCUT)"});
     }
 
     if (FindPreviousInstall(ProductKey))
-        log.Line("Lunar Tapestry is already installed: continue? answered Yes (a reinstall)");
+        log.Line({"Lunar Tapestry is already installed: continue? answered Yes (a reinstall)"});
 
     // As in the wizard, the records and the shortcut follow even a failed extraction.
     bool installed = InstallFiles(log);
@@ -270,7 +277,7 @@ TSetupExit SilentInstall(const TSetupOptions& options, TSetupLog& log, int64_t e
     installed = WriteRecords(log) && installed;
     if (CreateShortcuts)
         installed = MakeShortcut(log) && installed;
-    log.Line("The Display control panel's screen-saver installer is not started in silent mode");
+    log.Line({"The Display control panel's screen-saver installer is not started in silent mode"});
     return installed ? SetupInstalled : SetupFailed;
 }
 
@@ -302,9 +309,9 @@ TSetupExit RunWithSwitches(const TSetupOptions& options,
     TSetupLog log;
     if (!options.LogFile.empty() && !log.Open(options.LogFile))
         return SetupRefused;  // the administrator asked for a log that cannot be written
-    log.Line("Lunar Tapestry Setup, silent installation");
-    log.Line("Switches: " + arguments);
+    log.Line({"Lunar Tapestry Setup, silent installation"});
+    log.Line({"Switches: ", arguments});
     const TSetupExit code = SilentInstall(options, log, expectedUnpackedTotal);
-    log.Line("Exit code " + std::to_string(static_cast<int>(code)) + ": " + MeaningOf(code));
+    log.Line({"Exit code ", std::to_string(static_cast<int>(code)), ": ", MeaningOf(code)});
     return code;
 }
