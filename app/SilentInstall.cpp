@@ -26,7 +26,8 @@
 
 namespace {
 
-using TEntrySizes = std::vector<std::pair<std::string, int64_t>>;
+// Sizes in 32 bits, as the progress rule counts them: no entry of the payload comes near 2 GiB.
+using TEntrySizes = std::vector<std::pair<std::string, int32_t>>;
 
 // The unpacked size of each payload entry by its name, from the archive's own headers: the log
 // gives it for an entry that fails before its first byte, too.
@@ -38,7 +39,10 @@ TEntrySizes PayloadEntrySizes() {
     TArchiveReader reader(archive, nullptr);
     if (reader.Open()) {
         while (reader.NextEntry())
-            sizes.emplace_back(reader.EntryName, reader.FileHeader.UnpackedSize);
+            sizes.emplace_back(reader.EntryName,
+                               reader.FileHeader.UnpackedSize > INT32_MAX
+                                   ? INT32_MAX
+                                   : static_cast<int32_t>(reader.FileHeader.UnpackedSize));
     }
     archive.Close();
     return sizes;
@@ -102,7 +106,7 @@ public:
             FFailed = true;
             FLog.Line({"File ", (FTarget.empty() ? entryName : FTarget), ": ",
                        std::to_string(FSize), " bytes, FAILED: ", FailureText(result), " (code ",
-                       std::to_string(result), ")"});
+                       std::to_string(static_cast<int>(result)), ")"});
         }
         FKept = false;
     }
@@ -127,7 +131,7 @@ private:
     std::string FTarget;  // where the entry goes, or the file kept in its place
     std::string FProbed;  // the target the policy looked at last
     TEntrySizes FSizes;
-    int64_t FSize = 0;
+    int32_t FSize = 0;
     bool FKept = false;
     bool FFailed = false;
     int FKeptCount = 0;
@@ -176,7 +180,7 @@ bool InstallFiles(TSetupLog& log) {
                                           (result == ResultCannotWrite && host.KeptCount() > 0));
     if (!whole)
         log.Line({"FAILED: error(s) encountered while creating files (code ",
-                  std::to_string(result), ")"});
+                  std::to_string(static_cast<int>(result)), ")"});
     const std::string saver = ScreenSaverPathForLaunch();
     log.Line({"Screen saver: ",
               saver.empty() ? std::string_view("not installed") : std::string_view(saver)});
@@ -231,8 +235,8 @@ TSetupExit SilentInstall(const TSetupOptions& options, TSetupLog& log, int64_t e
 
     const TExtractResult payload = CheckPayload(expectedTotal);
     if (payload != ResultOk) {
-        log.Line(
-            {"Refused: the installation package is damaged (code ", std::to_string(payload), ")"});
+        log.Line({"Refused: the installation package is damaged (code ",
+                  std::to_string(static_cast<int>(payload)), ")"});
         return SetupRefused;
     }
 
