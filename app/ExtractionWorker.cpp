@@ -13,8 +13,6 @@
 #include "Streams.h"
 #include "TargetPolicy.h"
 
-namespace {
-
 // The Windows folder, when its drive reports free space; empty otherwise.
 std::string UsableWindowsFolder() {
     char buffer[MAX_PATH + 1];
@@ -24,6 +22,8 @@ std::string UsableWindowsFolder() {
     return DriveFreeSpace(folder) != 0 ? folder : std::string();
 }
 
+namespace {
+
 // The installer's time stamp as the file system keeps times: local 1 October 1997 01:00:00,
 // in UTC.
 uint64_t StampTime() {
@@ -32,6 +32,8 @@ uint64_t StampTime() {
     LocalFileTimeToFileTime(&local, &stamp);
     return (static_cast<uint64_t>(stamp.dwHighDateTime) << 32) | stamp.dwLowDateTime;
 }
+
+}  // namespace
 
 // What lies at `target`: a file that opens for reading, and how its last write compares with
 // the time stamp. A file whose time cannot be read counts as older.
@@ -49,6 +51,8 @@ TExistingFile ProbeTarget(void*, const std::string& target) {
         (static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
     return CompareWithStamp(writeTime, StampTime());
 }
+
+namespace {
 
 // "The same or newer file exists...", owned by the progress page, captioned with the entry's
 // file name. Asked on the extraction thread, which waits for the answer.

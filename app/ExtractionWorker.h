@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ExtractHost.h"
+#include "TargetPolicy.h"
 #include "WorkerThread.h"
 
 class TProcessFilesThread final : public TWorkerThread, public TExtractHost {
@@ -67,3 +68,9 @@ int32_t PercentOf(int32_t value, int32_t total);
 // The sum of the unpacked sizes of the payload's entries (resource "#101" of type "ARC"), read
 // from its own file headers as the archive tool lists them; 0 when there is no payload.
 int32_t PayloadUnpackedSize();
+
+// The Windows folder, when its drive reports free space; empty otherwise.
+std::string UsableWindowsFolder();
+// The target policy's file probe: what lies at `target` against the installer's time stamp; a
+// file whose time cannot be read counts as older. `context` is not used.
+TExistingFile ProbeTarget(void* context, const std::string& target);

@@ -14,14 +14,6 @@ namespace {
 
 constexpr LONG_PTR StayOnPage = -1;
 
-// The longest destination folder: every payload file (the screen saver too, which lands here
-// when the Windows folder cannot take it; the extraction's temporary names are shorter) must
-// fit behind it and a separator within the system's path limit, and CreateDirectoryA takes
-// no more than MAX_PATH - 12 characters with its closing zero.
-constexpr size_t MaxInstallFolderLength =
-    MAX_PATH - 2 - LongestPayloadName < MAX_PATH - 13 ? MAX_PATH - 2 - LongestPayloadName
-                                                      : MAX_PATH - 13;
-
 // The message for a refused folder; empty when the folder passes.
 std::string RefusalOf(TFolderProblem problem) {
     switch (problem) {

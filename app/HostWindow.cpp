@@ -8,13 +8,9 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND CreateHostWindow() {
-    // By class only: the marker is the window class, whatever the window's title.
-    if (HWND running = FindWindowA(HostWindowClass, nullptr)) {
-        SetForegroundWindow(running);
-        ExitProcess(0);
-    }
+namespace {
 
+bool RegisterHostWindowClass() {
     WNDCLASSA windowClass = {};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = HostWindowProc;
@@ -26,7 +22,18 @@ HWND CreateHostWindow() {
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = HostWindowClass;
-    if (!RegisterClassA(&windowClass))
+    return RegisterClassA(&windowClass) != 0;
+}
+
+}  // namespace
+
+HWND CreateHostWindow() {
+    // By class only: the marker is the window class, whatever the window's title.
+    if (HWND running = FindWindowA(HostWindowClass, nullptr)) {
+        SetForegroundWindow(running);
+        ExitProcess(0);
+    }
+    if (!RegisterHostWindowClass())
         ExitProcess(0);
 
     HWND window = CreateWindowExA(0, HostWindowClass, HostWindowClass,
@@ -35,4 +42,17 @@ HWND CreateHostWindow() {
     if (!window)
         ExitProcess(0);
     return window;
+}
+
+THostMarker CreateHiddenHostWindow(HWND& window) {
+    window = nullptr;
+    if (FindWindowA(HostWindowClass, nullptr))
+        return THostMarker::AnotherRunning;
+    // Registered already when this process made a marker before.
+    if (!RegisterHostWindowClass() && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return THostMarker::Failed;
+    // Never shown: without WS_VISIBLE, yet found by its class like the wizard's.
+    window = CreateWindowExA(0, HostWindowClass, HostWindowClass, WS_POPUP, 0, 0, 0, 0, nullptr,
+                             nullptr, ModuleInstance, nullptr);
+    return window ? THostMarker::Created : THostMarker::Failed;
 }

@@ -10,4 +10,10 @@
 // silently, with exit code 0.
 HWND CreateHostWindow();
 
+// The silent setup's marker: the same class, a window that is never shown, so that a silent
+// setup and a wizard never run at once. Nothing is brought to the front and the process goes
+// on; `window` is the new window when Created.
+enum class THostMarker { Created, AnotherRunning, Failed };
+THostMarker CreateHiddenHostWindow(HWND& window);
+
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

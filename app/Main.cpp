@@ -1,6 +1,7 @@
-// Entry of the setup program. It reads no argument, file or environment variable, and its exit
-// code is 0 on every road: a refused second instance, a damaged payload, No to the
-// previous-install warning, a cancelled wizard and a finished install alike.
+// Entry of the setup program. Without any argument it runs the wizard, and its exit code is 0
+// on every road: a refused second instance, a damaged payload, No to the previous-install
+// warning, a cancelled wizard and a finished install alike. With switches (/S and the others of
+// SetupCommandLine.h) it runs as they ask, with the exit codes of TSetupExit.
 
 #include <windows.h>
 
@@ -10,6 +11,8 @@
 #include "ProductTexts.h"
 #include "Registry_win32.h"
 #include "RunWizard.h"
+#include "SetupCommandLine.h"
+#include "SilentInstall.h"
 #include "SystemLibraries_win32.h"
 
 namespace {
@@ -32,6 +35,11 @@ bool PayloadIsWhole(HWND hostWindow) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RestrictLibrarySearch();  // before any library is loaded: code only from the system folder
+    const std::string arguments = ArgumentsOfCommandLine(GetCommandLineA());
+    const TSetupOptions options = ReadSetupOptions(arguments);
+    if (!options.None)
+        return RunWithSwitches(options, arguments, TotalUnpackedSize);
+
     HWND hostWindow = CreateHostWindow();
     if (PayloadIsWhole(hostWindow) &&
         (!FindPreviousInstall(ProductKey) || ConfirmInstallOverPrevious(hostWindow)))

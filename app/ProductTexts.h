@@ -74,6 +74,8 @@ constexpr char UninstallDisplayVersion[] = "1.0";
 
 // Files.
 constexpr char UninstallerName[] = "LTRemove.exe";
+// The uninstaller's switch for a removal without any question or message.
+constexpr char QuietRemoveSwitch[] = "/S";
 // A payload entry whose name holds this goes to the Windows folder as the screen saver.
 constexpr char ScreenSaverExtension[] = ".scr";
 

@@ -36,6 +36,8 @@ LONG_PTR StartInstall(HWND page) {
     return IDD_FOLDER_PAGE;
 }
 
+}  // namespace
+
 // The records of this install: the folder as the user gave it, and what the extraction made.
 TInstallRecords InstallRecordsOf(const std::string& targetFolder) {
     TInstallRecords records;
@@ -50,6 +52,7 @@ TInstallRecords InstallRecordsOf(const std::string& targetFolder) {
     records.DisplayVersion = UninstallDisplayVersion;
     // Every entry of the payload, the screen saver in the Windows folder included, in KB.
     records.EstimatedSizeKb = static_cast<uint32_t>((int64_t{PayloadUnpackedSize()} + 1023) / 1024);
+    records.QuietUninstallSwitch = QuietRemoveSwitch;
     return records;
 }
 
@@ -61,6 +64,8 @@ void RecordInstalledItems() {
         earlier = TInstallLog();
     WriteInstallLog(ProductKey, MergeInstallLogs(InstalledItems, earlier));
 }
+
+namespace {
 
 // Runs while the extraction thread waits in its send.
 void OnExtractionDone(HWND page, LPARAM result) {

@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "Registry_win32.h"
+
 INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The wizard was left while the install ran (Cancel, then OK): the extraction stops at its next
@@ -15,3 +19,11 @@ void StopUnfinishedInstall();
 
 // The finished state: "Finished.", the closing text shown, Cancel disabled, "Close".
 void EnterFinishState(HWND page);
+
+// The records of this install: `targetFolder` as the user gave it, and what the extraction
+// made (InstallFolder, the screen saver's path).
+TInstallRecords InstallRecordsOf(const std::string& targetFolder);
+
+// Writes the record of what this run installed (InstalledItems), merged with what an earlier
+// installation recorded and this one did not write again.
+void RecordInstalledItems();

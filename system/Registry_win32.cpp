@@ -64,6 +64,11 @@ bool WriteInstallRecords(const TInstallRecords& records) {
             const std::string uninstaller = records.InstallFolder + "\\" + records.UninstallerName;
             SetStringValue(key.Get(), "DisplayName", records.DisplayName);
             SetStringValue(key.Get(), "UninstallString", uninstaller);
+            // Quoted: an unquoted path with blanks, followed by an argument, would be tried
+            // piece by piece ("C:\Program.exe" first).
+            if (!records.QuietUninstallSwitch.empty())
+                SetStringValue(key.Get(), "QuietUninstallString",
+                               "\"" + uninstaller + "\" " + records.QuietUninstallSwitch);
             SetStringValue(key.Get(), "DisplayIcon", uninstaller);
             SetStringValue(key.Get(), "DisplayVersion", records.DisplayVersion);
             SetStringValue(key.Get(), "Publisher", records.Publisher);

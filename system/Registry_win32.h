@@ -27,6 +27,9 @@ struct TInstallRecords {
     std::string Publisher;         // "Publisher"
     std::string DisplayVersion;    // "DisplayVersion"
     uint32_t EstimatedSizeKb = 0;  // "EstimatedSize": the installed files, in KB
+    // The uninstaller's switch for a removal without questions; when set, "QuietUninstallString"
+    // holds the quoted uninstaller path followed by it.
+    std::string QuietUninstallSwitch;
 };
 
 // True when `productKey` exists and opens for reading; its values play no part.
@@ -34,10 +37,11 @@ bool FindPreviousInstall(const std::string& productKey);
 
 // Writes the product key's "InstallDir", the App Paths entry named by the program's file name
 // (default value: its path; "Path": InstallFolder) and the Uninstall entry ("DisplayName",
-// "UninstallString": InstallFolder, a backslash and the uninstaller's name; then what Add/Remove
-// Programs shows: "DisplayIcon" the uninstaller's path, "DisplayVersion", "Publisher",
-// "InstallLocation" InstallFolder, and the REG_DWORD values "EstimatedSize", "NoModify" = 1
-// and "NoRepair" = 1: there is nothing to modify or repair, only to remove). Each key is handled
+// "UninstallString": InstallFolder, a backslash and the uninstaller's name; "QuietUninstallString":
+// that path quoted, a blank and QuietUninstallSwitch; then what Add/Remove Programs shows:
+// "DisplayIcon" the uninstaller's path, "DisplayVersion", "Publisher", "InstallLocation"
+// InstallFolder, and the REG_DWORD values "EstimatedSize", "NoModify" = 1 and "NoRepair" = 1:
+// there is nothing to modify or repair, only to remove). Each key is handled
 // whatever became of the one before; true when all three were written. Without a program file
 // name there is no App Paths entry to write, which also makes the result false.
 bool WriteInstallRecords(const TInstallRecords& records);

@@ -1,5 +1,6 @@
 // LTRemove.exe: removes Lunar Tapestry after the user confirms, and says in one message at the
-// end what could not be removed. Exit codes: TRemoveExit.
+// end what could not be removed. With /S it asks and says nothing, and writes what could not be
+// removed to the file that /LOG=FILE names, if any. Exit codes: TRemoveExit.
 #include <windows.h>
 
 #include <cstring>
@@ -30,8 +31,7 @@ const char NotInstalledText[] = "Lunar Tapestry is not installed on this compute
 const char RemovedText[] = "Lunar Tapestry has been removed from this computer.";
 const char PartlyRemovedText[] =
     "Lunar Tapestry has been removed, except for these items, which could not be removed:";
-const char InUseText[] =
-    "These files are in use; they will be removed when the computer restarts:";
+const char InUseText[] = "These files are in use; they will be removed when the computer restarts:";
 
 // The rest of the command line after the program's name.
 const char* ArgumentsOf(const char* commandLine) {
@@ -64,13 +64,64 @@ std::string SelfPath() {
     return length > 0 && length < sizeof(path) ? path : "";
 }
 
-int Uninstall() {
+// The switches: /S (or -S) for a removal without questions, /LOG=FILE (quoted when it has
+// blanks) for its log. Either case; anything else is passed over, as before there were switches.
+struct TRemoveOptions {
+    bool Silent = false;
+    std::string LogFile;
+};
+
+TRemoveOptions ReadRemoveOptions(const char* arguments) {
+    TRemoveOptions options;
+    const char* text = arguments;
+    while (*text) {
+        while (*text == ' ' || *text == '\t')
+            ++text;
+        std::string word;
+        bool quoted = false;
+        for (; *text && (quoted || (*text != ' ' && *text != '\t')); ++text) {
+            if (*text == '"')
+                quoted = !quoted;
+            else
+                word += *text;
+        }
+        if (word.size() < 2 || (word[0] != '/' && word[0] != '-'))
+            continue;
+        if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, word.c_str() + 1, -1,
+                           QuietRemoveSwitch + 1, -1) == CSTR_EQUAL)
+            options.Silent = true;
+        else if (word.size() > 5 && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE,
+                                                   word.c_str() + 1, 4, "LOG=", 4) == CSTR_EQUAL)
+            options.LogFile = word.substr(5);
+    }
+    return options;
+}
+
+// The log of a silent removal, written once at its end; nothing without a file name.
+void WriteLog(const std::string& path, const std::string& text) {
+    if (path.empty())
+        return;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+int Uninstall(const TRemoveOptions& options) {
     const TInstallRecord record = ReadInstallRecord();
     if (!record.ProductKeyFound && !record.UninstallKeyFound) {
+        if (options.Silent) {
+            WriteLog(options.LogFile, std::string(NotInstalledText) + "\r\n");
+            return NotInstalled;
+        }
         MessageBoxA(nullptr, NotInstalledText, Caption, MB_OK | MB_ICONINFORMATION);
         return NotInstalled;
     }
-    if (MessageBoxA(nullptr, ConfirmText, Caption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!options.Silent &&
+        MessageBoxA(nullptr, ConfirmText, Caption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return Declined;
 
     // Running from the install folder: this file and the folder go after this process ends.
@@ -100,8 +151,15 @@ int Uninstall() {
         for (const std::string& item : outcome.RemovedAtRestart)
             message += "\n" + item;
     }
-    MessageBoxA(nullptr, message.c_str(), Caption,
-                MB_OK | (outcome.NotRemoved.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
+    if (options.Silent) {
+        std::string log;
+        for (char c : message)
+            log += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        WriteLog(options.LogFile, log + "\r\n");
+    } else {
+        MessageBoxA(nullptr, message.c_str(), Caption,
+                    MB_OK | (outcome.NotRemoved.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
+    }
     return outcome.NotRemoved.empty() ? Removed : PartlyRemoved;
 }
 
@@ -114,5 +172,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (std::strncmp(arguments, FinishArgument, finishLength) == 0 &&
         (arguments[finishLength] == ' ' || arguments[finishLength] == '\t'))
         return FinishRemoval(arguments + finishLength);
-    return Uninstall();
+    return Uninstall(ReadRemoveOptions(arguments));
 }

@@ -122,6 +122,7 @@ public:
         using TMethod = void (TDriver::*)(const TStep&);
         const std::pair<const char*, TMethod> ownSteps[] = {
             {"start", &TDriver::Start},
+            {"start-with", &TDriver::StartWith},
             {"wait-wizard", &TDriver::WaitWizard},
             {"expect-page", &TDriver::ExpectPage},
             {"expect-text", &TDriver::ExpectText},
@@ -224,15 +225,28 @@ private:
     // start | NAME [| FILE NAME]   (runs the program under test as process NAME; or a program
     // of that name in the run folder, such as a copy that damage-payload made)
     void Start(const TStep& step) {
-        const std::string& name = Field(step, 0);
+        StartProgram(Field(step, 0),
+                     step.Fields.size() > 1 ? FRunFolder + "\\" + Field(step, 1) : FSetupPath, "");
+    }
+
+    // start-with | NAME | ARGUMENTS [| FILE NAME]   (as start, with ARGUMENTS after the
+    // program's quoted name, exactly as written)
+    void StartWith(const TStep& step) {
+        StartProgram(Field(step, 0),
+                     step.Fields.size() > 2 ? FRunFolder + "\\" + Field(step, 2) : FSetupPath,
+                     Field(step, 1));
+    }
+
+    void StartProgram(const std::string& name,
+                      const std::string& program,
+                      const std::string& arguments) {
         if (FProcesses.count(name))
             Fail("a process named " + Quoted(name) + " was already started");
-        const std::string program =
-            step.Fields.size() > 1 ? FRunFolder + "\\" + Field(step, 1) : FSetupPath;
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info = {};
-        std::string commandLine = "\"" + program + "\"";
+        std::string commandLine =
+            "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
         if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                             nullptr, FRunFolder.c_str(), &startup, &info))
             Fail("cannot start " + Quoted(program) + ", error " + std::to_string(GetLastError()));
@@ -340,7 +354,8 @@ private:
     }
 
     // expect-messagebox | NAME | CAPTION | TEXT | BUTTONS   (BUTTONS as shown, e.g. "yes no";
-    // TEXT writes a line break as <newline>, which no path or message holds otherwise)
+    // TEXT writes a line break as <newline>, which no path or message holds otherwise;
+    // a TEXT ending in " ..." is matched by the part before that: a box of several lines)
     void ExpectMessageBox(const TStep& step) {
         const TProcess& process = ProcessNamed(Field(step, 0));
         const std::string& caption = Field(step, 1);
@@ -356,7 +371,12 @@ private:
             if (seenCaption != caption)
                 return "the message box's caption is " + Quoted(seenCaption) + ", not " +
                        Quoted(caption);
-            if (seenText != text)
+            const std::string ellipsis = " ...";
+            const bool leadingPart = text.size() > ellipsis.size() &&
+                                     text.compare(text.size() - ellipsis.size(), ellipsis.size(),
+                                                  ellipsis) == 0;
+            if (leadingPart ? seenText.rfind(text.substr(0, text.size() - ellipsis.size()), 0) != 0
+                            : seenText != text)
                 return "the message box says " + Quoted(seenText) + ", not " + Quoted(text);
             if (SortedWords(seenButtons) != SortedWords(buttons))
                 return "the message box shows the buttons " + Quoted(seenButtons) + ", not " +

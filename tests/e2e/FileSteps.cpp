@@ -178,13 +178,31 @@ public:
             if (text != what)
                 Fail(Quoted(path) + " holds " + Quoted(text.substr(0, 200)) + ", not " +
                      Quoted(what));
+        } else if (how == "has-line") {
+            // One whole line (CR LF or LF ended) reads exactly TEXT.
+            const std::string text(seen.begin(), seen.end());
+            std::string line;
+            bool found = false;
+            for (size_t i = 0; i <= text.size() && !found; ++i) {
+                if (i == text.size() || text[i] == '\n') {
+                    if (!line.empty() && line.back() == '\r')
+                        line.pop_back();
+                    found = line == what;
+                    line.clear();
+                } else {
+                    line += text[i];
+                }
+            }
+            if (!found)
+                Fail(Quoted(path) + " has no line " + Quoted(what) + "; it holds " +
+                     Quoted(text.substr(0, 2000)));
         } else if (how == "same-as") {
             const std::string source = SourcePath(what);
             const std::string difference = FirstDifference(seen, ReadWholeFile(source));
             if (!difference.empty())
                 Fail(Quoted(path) + " is not a copy of " + Quoted(source) + ": " + difference);
         } else {
-            Fail("expect-file compares by same-as or text, not " + Quoted(how));
+            Fail("expect-file compares by same-as, text or has-line, not " + Quoted(how));
         }
     }
 

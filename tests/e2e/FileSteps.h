@@ -8,6 +8,7 @@
 //   release-file  | PATH
 //   expect-file   | PATH | same-as | SOURCE       (byte-identical)
 //   expect-file   | PATH | text | TEXT
+//   expect-file   | PATH | has-line | TEXT        (one of its lines reads exactly TEXT)
 //   expect-file-time | PATH | LOCAL TIME          (last-write time, local, to the second)
 //   expect-folder | PATH
 //   expect-absent | PATH                          (no file and no folder of that name)

@@ -39,4 +39,33 @@ TEST(HostWindow, IsAVisibleCaptionedPopupOfItsOwnClass) {
     EXPECT_FALSE(IsWindow(window)) << "WM_CLOSE gets the default handling: destroyed";
 }
 
+// The silent setup's marker: never shown, yet what a wizard's start looks for (by class, hidden
+// windows included); and it yields to a setup that runs already, wizard or silent.
+TEST(HostWindow, TheSilentMarkerIsHiddenAndTheRuleHoldsBothWays) {
+    ASSERT_EQ(FindWindowA(HostWindowClass, nullptr), nullptr) << "another setup is running";
+    HWND marker = nullptr;
+    ASSERT_EQ(CreateHiddenHostWindow(marker), THostMarker::Created);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FALSE(IsWindowVisible(marker));
+    EXPECT_EQ(GetWindowLongPtrA(marker, GWL_STYLE) & WS_VISIBLE, 0);
+    EXPECT_EQ(FindWindowA(HostWindowClass, nullptr), marker) << "what a wizard's start finds";
+
+    HWND second = reinterpret_cast<HWND>(1);
+    EXPECT_EQ(CreateHiddenHostWindow(second), THostMarker::AnotherRunning);
+    EXPECT_EQ(second, nullptr);
+    DestroyWindow(marker);
+
+    // A wizard's visible host window counts the same.
+    HWND wizard = CreateWindowExA(0, HostWindowClass, HostWindowClass, WS_POPUP | WS_VISIBLE, 0,
+                                  0, 0, 0, nullptr, nullptr, ModuleInstance, nullptr);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(CreateHiddenHostWindow(second), THostMarker::AnotherRunning);
+    DestroyWindow(wizard);
+
+    ASSERT_EQ(CreateHiddenHostWindow(marker), THostMarker::Created) << "once nothing runs";
+    DestroyWindow(marker);
+    // As a fresh process has it: a wizard's start registers the class itself.
+    UnregisterClassA(HostWindowClass, ModuleInstance);
+}
+
 }  // namespace

@@ -170,6 +170,21 @@ TEST_F(RegistryRecords, TheUninstallEntryTellsAddRemoveProgramsWhatItShows) {
     }
 }
 
+TEST_F(RegistryRecords, TheQuietRemovalCommandQuotesTheUninstallerPath) {
+    FRecords.QuietUninstallSwitch = QuietRemoveSwitch;
+    EXPECT_TRUE(WriteInstallRecords(Records("C:\\Games\\Lunar tapestry")));
+    EXPECT_TRUE(HasString(UninstallKey, "QuietUninstallString",
+                          "\"C:\\Games\\Lunar tapestry\\LTRemove.exe\" /S"));
+    EXPECT_TRUE(
+        HasString(UninstallKey, "UninstallString", "C:\\Games\\Lunar tapestry\\LTRemove.exe"));
+
+    // Without a switch there is no such value.
+    CleanUp();
+    FRecords.QuietUninstallSwitch.clear();
+    EXPECT_TRUE(WriteInstallRecords(Records("C:\\Games\\Lunar tapestry")));
+    EXPECT_FALSE(ReadValue(UninstallKey, "QuietUninstallString").has_value());
+}
+
 TEST_F(RegistryRecords, AKeyThatCannotBeOpenedLeavesTheOthersWritten) {
     const struct {
         const char* Denied;

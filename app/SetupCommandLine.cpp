@@ -1,0 +1,197 @@
+#include "SetupCommandLine.h"
+
+#include "PathChecks.h"
+
+#include <cctype>
+
+const char SetupUsageText[] =
+    "Lunar Tapestry Setup switches:\n"
+    "\n"
+    "/S\tinstall silently, with every proposal kept\n"
+    "/D=FOLDER\tthe destination folder; the last switch (the rest of the line)\n"
+    "/G=GROUP\tthe Start-menu group\n"
+    "/NOSHORTCUT\tno shortcut in the Start menu\n"
+    "/LOG=FILE\twrite a log of the installation to FILE\n"
+    "/?\tthis list\n"
+    "\n"
+    "Exit codes: 0 installed, 1 the installation failed, 2 refused before anything changed, "
+    "3 another setup is running.";
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+char Upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+// True when `text` starts with `name` (upper case), ignoring case.
+bool StartsWithName(const std::string& text, const char* name) {
+    size_t i = 0;
+    for (; name[i]; ++i)
+        if (i >= text.size() || Upper(text[i]) != name[i])
+            return false;
+    return true;
+}
+
+bool IsSwitchStart(char c) {
+    return c == '/' || c == '-';
+}
+
+std::string WithoutQuotes(const std::string& text) {
+    std::string result;
+    for (char c : text)
+        if (c != '"')
+            result += c;
+    return result;
+}
+
+std::string TrimmedBlanks(const std::string& text) {
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && IsBlank(text[first]))
+        ++first;
+    while (last > first && IsBlank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// One argument from `position`: up to the next blank outside quotes; quote characters are
+// dropped from the result.
+std::string NextArgument(const std::string& line, size_t& position) {
+    std::string argument;
+    bool quoted = false;
+    for (; position < line.size(); ++position) {
+        const char c = line[position];
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && IsBlank(c))
+            break;
+        argument += c;
+    }
+    return argument;
+}
+
+// "/D=" or "-D=" (either case) at `position`, after an optional opening quote.
+bool FolderSwitchAt(const std::string& line, size_t position) {
+    if (position < line.size() && line[position] == '"')
+        ++position;
+    return position + 3 <= line.size() && IsSwitchStart(line[position]) &&
+           Upper(line[position + 1]) == 'D' && line[position + 2] == '=';
+}
+
+}  // namespace
+
+std::string ArgumentsOfCommandLine(const std::string& commandLine) {
+    size_t position = 0;
+    while (position < commandLine.size() && IsBlank(commandLine[position]))
+        ++position;
+    if (position < commandLine.size() && commandLine[position] == '"') {
+        const size_t closing = commandLine.find('"', position + 1);
+        position = closing == std::string::npos ? commandLine.size() : closing + 1;
+    } else {
+        while (position < commandLine.size() && !IsBlank(commandLine[position]))
+            ++position;
+    }
+    while (position < commandLine.size() && IsBlank(commandLine[position]))
+        ++position;
+    return commandLine.substr(position);
+}
+
+TSetupOptions ReadSetupOptions(const std::string& arguments) {
+    TSetupOptions options;
+    size_t position = 0;
+    for (;;) {
+        while (position < arguments.size() && IsBlank(arguments[position]))
+            ++position;
+        if (position >= arguments.size())
+            break;
+        options.None = false;
+        if (FolderSwitchAt(arguments, position)) {
+            // The rest of the line, blanks and all: a folder needs no quotes.
+            const size_t start = arguments.find('=', position) + 1;
+            options.Folder = TrimmedBlanks(WithoutQuotes(arguments.substr(start)));
+            options.HasFolder = true;
+            if (options.Folder.empty())
+                options.Refused.push_back(TrimmedBlanks(arguments.substr(position)));
+            break;
+        }
+        const std::string argument = NextArgument(arguments, position);
+        if (argument.size() < 2 || !IsSwitchStart(argument[0])) {
+            options.Refused.push_back(argument);
+            continue;
+        }
+        const std::string name = argument.substr(1);
+        std::string upper;
+        for (char c : name)
+            upper += Upper(c);
+        if (upper == "S") {
+            options.Silent = true;
+        } else if (upper == "?") {
+            options.Help = true;
+        } else if (upper == "NOSHORTCUT") {
+            options.NoShortcut = true;
+        } else if (StartsWithName(name, "G=") && name.size() > 2) {
+            options.HasGroup = true;
+            options.Group = name.substr(2);
+        } else if (StartsWithName(name, "LOG=") && name.size() > 4) {
+            options.LogFile = name.substr(4);
+        } else {
+            options.Refused.push_back(argument);
+        }
+    }
+    return options;
+}
+
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool HasDriveLetter(const std::string& path) {
+    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+}  // namespace
+
+std::string SilentFolderRefusal(const std::string& folder, size_t maxLength) {
+    switch (CheckInstallFolder(WithBackslashes(folder), maxLength)) {
+        case TFolderProblem::None:
+            return std::string();
+        case TFolderProblem::Empty:
+            return "no folder given";
+        case TFolderProblem::RootFolder:
+            return "the root folder of a drive";
+        case TFolderProblem::NotFullPath:
+            return "not a full path";
+        case TFolderProblem::DotPart:
+            return "a path with \".\" or \"..\" parts";
+        case TFolderProblem::BadCharacter:
+            return "a path with a character no folder name may hold";
+        case TFolderProblem::TooLong:
+            return "longer than " + std::to_string(maxLength) + " characters";
+    }
+    return "not a full path";
+}
+
+std::string SilentGroupRefusal(const std::string& group) {
+    if (group.empty())
+        return "no group given";
+    if (IsSeparator(group[0]) || group.find(':') != std::string::npos)
+        return "not a name below the Programs folder";
+    size_t start = 0;
+    while (start <= group.size()) {
+        size_t end = group.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = group.size();
+        if (group.compare(start, end - start, "..") == 0)
+            return "not a name below the Programs folder";
+        start = end + 1;
+    }
+    return std::string();
+}

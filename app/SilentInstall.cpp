@@ -1,0 +1,340 @@
+#include "SilentInstall.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "ArchiveCheck.h"
+#include "ArchiveReader.h"
+#include "ExtractRun.h"
+#include "ExtractionWorker.h"
+#include "FileFacts.h"
+#include "FolderPage.h"
+#include "HostWindow.h"
+#include "InstallSession.h"
+#include "PathChecks.h"
+#include "Paths.h"
+#include "ProductTexts.h"
+#include "ProgressPage.h"
+#include "Registry_win32.h"
+#include "SetupLog.h"
+#include "ShortcutsWorker.h"
+#include "Shortcuts_win32.h"
+#include "Streams.h"
+#include "TargetPolicy.h"
+
+namespace {
+
+// Sizes in 32 bits, as the progress rule counts them: no entry of the payload comes near 2 GiB.
+using TEntrySizes = std::vector<std::pair<std::string, int32_t>>;
+
+// The unpacked size of each payload entry by its name, from the archive's own headers: the log
+// gives it for an entry that fails before its first byte, too.
+TEntrySizes PayloadEntrySizes() {
+    TEntrySizes sizes;
+    TMyResourceStream archive;
+    if (!archive.Open("#101"))
+        return sizes;
+    TArchiveReader reader(archive, nullptr);
+    if (reader.Open()) {
+        while (reader.NextEntry())
+            sizes.emplace_back(reader.EntryName,
+                               reader.FileHeader.UnpackedSize > INT32_MAX
+                                   ? INT32_MAX
+                                   : static_cast<int32_t>(reader.FileHeader.UnpackedSize));
+    }
+    archive.Close();
+    return sizes;
+}
+
+// What an entry's failure code means, for the log.
+const char* FailureText(TExtractResult result) {
+    switch (result) {
+        case ResultBadChecksum:
+            return "its data does not match its checksum";
+        case ResultCannotWrite:
+            return "the file cannot be created or put in place";
+        case ResultWriteFailed:
+            return "writing it failed (is the disk full?)";
+        default:
+            return "extraction failed";
+    }
+}
+
+// The extraction's host on the silent road: the installer's target policy with "No" for every
+// same-or-newer file, and a log line for every entry.
+class TSilentExtractHost final : public TExtractHost {
+public:
+    TSilentExtractHost(TSetupLog& log, const std::string& folder)
+        : FLog(log), FFolder(folder), FSizes(PayloadEntrySizes()) {}
+
+    void OnGetTargetPath(const std::string& entryName, std::string& target) override {
+        TTargetRequest request;
+        request.EntryName = entryName;
+        request.Folder = FFolder;
+        if (IsScreenSaverEntry(entryName))
+            request.WindowsFolder = UsableWindowsFolder();
+        request.Probe = Probe;
+        request.Ask = AnswerNo;
+        request.Context = this;
+        // Asked afresh for each entry, so that each kept file is named in the log.
+        TOverwriteMode mode = TOverwriteMode::Ask;
+        FKept = false;
+        FSize = 0;
+        for (const auto& [name, size] : FSizes)
+            if (name == entryName)
+                FSize = size;
+        FProbed.clear();
+        target = ChooseTarget(request, mode);
+        // A kept file is the product's file all the same: the records and the shortcut name
+        // the screen saver that stays in place.
+        FTarget = FKept ? FProbed : target;
+        if (IsScreenSaverEntry(entryName))
+            SetScreenSaverPath(FTarget);
+    }
+
+    void OnEntryStarted(const std::string&, const TArcFileHeader&) override { FProduced = true; }
+
+    void OnEntryFinished(const std::string& entryName, TExtractResult result) override {
+        // The record names a file as it is right after it was put in place; a kept file, the
+        // user's, is not setup's to remove.
+        TLoggedFile written;
+        if (result == ResultOk && FProduced && !FKept && !FTarget.empty() &&
+            ReadFileFacts(FTarget, written.Facts)) {
+            written.Path = FTarget;
+            InstalledItems.Files.push_back(written);
+        }
+        FProduced = false;
+        if (FKept) {
+            ++FKeptCount;
+            FLog.Line(
+                {"File ", FTarget,
+                 ": a same or newer file is there; overwrite? answered No, the file is kept"});
+        } else if (result == ResultOk) {
+            FLog.Line({"File ", FTarget, ": ", std::to_string(FSize), " bytes, installed"});
+        } else {
+            FFailed = true;
+            FLog.Line({"File ", (FTarget.empty() ? entryName : FTarget), ": ",
+                       std::to_string(FSize), " bytes, FAILED: ", FailureText(result), " (code ",
+                       std::to_string(static_cast<int>(result)), ")"});
+        }
+        FKept = false;
+    }
+
+    void OnErrorMessage(const std::string& text) override { FLog.Line({"Payload: ", text}); }
+
+    bool Failed() const { return FFailed; }
+    int KeptCount() const { return FKeptCount; }
+
+private:
+    static TExistingFile Probe(void* context, const std::string& target) {
+        static_cast<TSilentExtractHost*>(context)->FProbed = target;
+        return ProbeTarget(nullptr, target);
+    }
+    static bool AnswerNo(void* context, const std::string&) {
+        static_cast<TSilentExtractHost*>(context)->FKept = true;
+        return false;
+    }
+
+    TSetupLog& FLog;
+    std::string FFolder;
+    std::string FTarget;  // where the entry goes, or the file kept in its place
+    std::string FProbed;  // the target the policy looked at last
+    TEntrySizes FSizes;
+    int32_t FSize = 0;
+    bool FKept = false;
+    bool FProduced = false;  // the current entry's bytes were produced (a folder has none)
+    bool FFailed = false;
+    int FKeptCount = 0;
+};
+
+// The hidden marker window, destroyed when the run ends.
+class THiddenHost {
+public:
+    THiddenHost() : FMarker(CreateHiddenHostWindow(FWindow)) {}
+    ~THiddenHost() {
+        if (FWindow)
+            DestroyWindow(FWindow);
+    }
+    THiddenHost(const THiddenHost&) = delete;
+    THiddenHost& operator=(const THiddenHost&) = delete;
+    THostMarker Marker() const { return FMarker; }
+
+private:
+    HWND FWindow = nullptr;
+    THostMarker FMarker;
+};
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The files, from the folder's creation on. True when every file is in place or was kept.
+bool InstallFiles(TSetupLog& log) {
+    std::string folder = TargetFolder;
+    std::string existingPart;
+    const std::vector<std::string> missing = MissingFolders(folder);
+    if (!MakeFolderChain(folder, existingPart)) {
+        log.Line({"FAILED: the folder ", TargetFolder, " cannot be created"});
+        return false;
+    }
+    InstallFolder = folder;
+    InstalledItems.Folders.insert(InstalledItems.Folders.end(), missing.begin(), missing.end());
+    log.Line({"Install folder: ", InstallFolder});
+
+    TSilentExtractHost host(log, TargetFolder);
+    TExtractResult result;
+    {
+        std::unique_ptr<TExtractRun> run(new (std::nothrow) TExtractRun(host));
+        result = run ? run->ExtractArchive() : ResultNoMemory;
+    }
+    // A kept file fails its entry in the run's eyes; here it is the answer that loses nothing.
+    const bool whole = !host.Failed() && (result == ResultOk ||
+                                          (result == ResultCannotWrite && host.KeptCount() > 0));
+    if (!whole)
+        log.Line({"FAILED: error(s) encountered while creating files (code ",
+                  std::to_string(static_cast<int>(result)), ")"});
+    const std::string saver = ScreenSaverPathForLaunch();
+    log.Line({"Screen saver: ",
+              saver.empty() ? std::string_view("not installed") : std::string_view(saver)});
+    return whole;
+}
+
+bool WriteRecords(TSetupLog& log) {
+    const TInstallRecords records = InstallRecordsOf(TargetFolder);
+    const bool written = WriteInstallRecords(records);
+    RecordInstalledItems();
+    log.Line({written ? "Records written" : "FAILED: records not all written",
+              ": HKEY_LOCAL_MACHINE\\", records.ProductKey, ", HKEY_LOCAL_MACHINE\\", AppPathsKey,
+              "\\", NameOfPath(records.ProgramPath), ", HKEY_LOCAL_MACHINE\\",
+              records.UninstallKey});
+    return written;
+}
+
+bool MakeShortcut(TSetupLog& log) {
+    bool folderFailed;
+    {
+        // No window to report to: its messages go nowhere, and leaving this block waits for
+        // its thread.
+        TProcessShortsThread worker(nullptr, GroupFolder, ScreenSaverPathForLaunch());
+        folderFailed = worker.FolderFailed;
+    }
+    const std::string link = ShortcutFolder + "\\" + SettingsShortcutName;
+    if (folderFailed || !Exists(link)) {
+        log.Line({"FAILED: the shortcut cannot be created in ", GroupFolder});
+        return false;
+    }
+    log.Line({"Shortcut: ", link});
+    RecordInstalledItems();  // now with the shortcut and its folders
+    return true;
+}
+
+TSetupExit SilentInstall(const TSetupOptions& options, TSetupLog& log, int64_t expectedTotal) {
+    if (options.Help || !options.Refused.empty()) {
+        for (const std::string& refused : options.Refused)
+            log.Line({"Refused: the switch ", refused, " is not known or lacks its value"});
+        if (options.Help)
+            log.Line({"Refused: /? lists the switches, which a silent setup does not show"});
+        return SetupRefused;
+    }
+
+    const THiddenHost host;
+    if (host.Marker() == THostMarker::AnotherRunning) {
+        log.Line({"Refused: another Lunar Tapestry Setup is running"});
+        return SetupAlreadyRunning;
+    }
+    if (host.Marker() == THostMarker::Failed) {
+        log.Line({"FAILED: the setup's window cannot be created"});
+        return SetupFailed;
+    }
+
+    const TExtractResult payload = CheckPayload(expectedTotal);
+    if (payload != ResultOk) {
+        log.Line({"Refused: the installation package is damaged (code ",
+                  std::to_string(static_cast<int>(payload)), ")"});
+        return SetupRefused;
+    }
+
+    // Stored as the page stores it: backslashes only.
+    TargetFolder = WithBackslashes(
+        options.HasFolder ? options.Folder : GetProgramFilesFolder() + ProductFolderSuffix);
+    const std::string folderRefusal = SilentFolderRefusal(TargetFolder, MaxInstallFolderLength);
+    if (!folderRefusal.empty()) {
+        log.Line({"Refused: the destination ", TargetFolder, " is ", folderRefusal});
+        return SetupRefused;
+    }
+    log.Line({"Destination: ", TargetFolder});
+    if (!IsFixedDiskPath(TargetFolder))
+        log.Line({"The destination is not on a local fixed disk: accepted in silent mode"});
+
+    CreateShortcuts = !options.NoShortcut;
+    if (CreateShortcuts) {
+        const std::string group = options.HasGroup ? options.Group : ProposedGroup;
+        const std::string groupRefusal = SilentGroupRefusal(group);
+        if (!groupRefusal.empty()) {
+            log.Line({"Refused: the group ", group, " is ", groupRefusal});
+            return SetupRefused;
+        }
+        ProgramsFolder = GetProgramsFolder();
+        if (ProgramsFolder.empty()) {
+            log.Line({"Refused: the Start menu's Programs folder is not known"});
+            return SetupRefused;
+        }
+        GroupName = group;
+        GroupFolder = ProgramsFolder + "\\" + group;
+        log.Line({"Start-menu group: ", GroupFolder});
+    } else {
+        log.Line({"Start-menu group: none (/NOSHORTCUT)"});
+    }
+
+    if (FindPreviousInstall(ProductKey))
+        log.Line({"Lunar Tapestry is already installed: continue? answered Yes (a reinstall)"});
+
+    // As in the wizard, the records and the shortcut follow even a failed extraction.
+    bool installed = InstallFiles(log);
+    if (InstallFolder.empty())
+        return SetupFailed;
+    installed = WriteRecords(log) && installed;
+    if (CreateShortcuts)
+        installed = MakeShortcut(log) && installed;
+    log.Line({"The Display control panel's screen-saver installer is not started in silent mode"});
+    return installed ? SetupInstalled : SetupFailed;
+}
+
+const char* MeaningOf(TSetupExit code) {
+    switch (code) {
+        case SetupInstalled:
+            return "installed";
+        case SetupFailed:
+            return "the installation failed";
+        case SetupRefused:
+            return "refused before anything changed";
+        case SetupAlreadyRunning:
+            return "another setup is running";
+    }
+    return "";
+}
+
+}  // namespace
+
+TSetupExit RunWithSwitches(const TSetupOptions& options,
+                           const std::string& arguments,
+                           int64_t expectedUnpackedTotal) {
+    if (!options.Silent) {
+        const bool asked = options.Help && options.Refused.empty();
+        MessageBoxA(nullptr, SetupUsageText, SetupCaption,
+                    MB_OK | (asked ? MB_ICONINFORMATION : MB_ICONWARNING));
+        return SetupRefused;
+    }
+    TSetupLog log;
+    if (!options.LogFile.empty() && !log.Open(options.LogFile))
+        return SetupRefused;  // the administrator asked for a log that cannot be written
+    log.Line({"Lunar Tapestry Setup, silent installation"});
+    log.Line({"Switches: ", arguments});
+    const TSetupExit code = SilentInstall(options, log, expectedUnpackedTotal);
+    log.Line({"Exit code ", std::to_string(static_cast<int>(code)), ": ", MeaningOf(code)});
+    return code;
+}
