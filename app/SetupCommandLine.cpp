@@ -153,10 +153,6 @@ bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-bool HasDriveLetter(const std::string& path) {
-    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-}
-
 }  // namespace
 
 std::string SilentFolderRefusal(const std::string& folder, size_t maxLength) {
