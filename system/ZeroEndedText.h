@@ -8,6 +8,6 @@
 
 inline std::string TextUpToZero(const char* buffer, size_t size) {
     const void* zero = std::memchr(buffer, 0, size);
-    return std::string(buffer, zero ? static_cast<size_t>(static_cast<const char*>(zero) - buffer)
-                                    : size);
+    return std::string(buffer,
+                       zero ? static_cast<size_t>(static_cast<const char*>(zero) - buffer) : size);
 }

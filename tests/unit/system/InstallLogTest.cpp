@@ -78,16 +78,16 @@ TEST(InstallLogTest, SizesAndChecksumsKeepEveryDigit) {
 TEST(InstallLogTest, RefusesDamagedLines) {
     const char* const Damaged[] = {
         "X C:\\file",
-        "F 12 89ABCDEF",             // no path
-        "F 12 89ABCDE C:\\file",     // seven digits
+        "F 12 89ABCDEF",          // no path
+        "F 12 89ABCDE C:\\file",  // seven digits
         "F -12 89ABCDEF C:\\file",
         "F 12 89ABCDEG C:\\file",
         "F 1234567890123456789 89ABCDEF C:\\file",
         "D ",
         "F",
-        "F  12 89ABCDEF C:\\file",   // no size
+        "F  12 89ABCDEF C:\\file",  // no size
         "F 12a 89ABCDEF C:\\file",
-        "F 12 89ABCDEF0 C:\\file",   // nine digits
+        "F 12 89ABCDEF0 C:\\file",  // nine digits
         "F 12 89ABCDEF ",
     };
     for (const char* line : Damaged) {
@@ -120,8 +120,8 @@ TEST(InstallLogTest, MergingKeepsTheNewerFactsAndTheEarlierItems) {
 TEST(FileFactsTest, SizeAndCrc32OfAFile) {
     TTempFolder folder;
     const std::string path = folder.File("check.txt");
-    ASSERT_TRUE(WriteWholeFile(path, std::vector<uint8_t>{'1', '2', '3', '4', '5', '6', '7', '8',
-                                                          '9'}));
+    ASSERT_TRUE(
+        WriteWholeFile(path, std::vector<uint8_t>{'1', '2', '3', '4', '5', '6', '7', '8', '9'}));
     TFileFacts facts;
     ASSERT_TRUE(ReadFileFacts(path, facts));
     EXPECT_EQ(facts.Size, 9);
