@@ -1,5 +1,6 @@
 #include "FolderPage.h"
 
+#include "DecimalText.h"
 #include "FolderBrowser_win32.h"
 #include "InstallSession.h"
 #include "PathChecks.h"
@@ -30,7 +31,8 @@ std::string RefusalOf(TFolderProblem problem) {
         case TFolderProblem::BadCharacter:
             return FolderBadCharacter;
         case TFolderProblem::TooLong:
-            return FolderTooLongStart + std::to_string(MaxInstallFolderLength) + FolderTooLongEnd;
+            return FolderTooLongStart + DecimalText(static_cast<uint32_t>(MaxInstallFolderLength)) +
+                   FolderTooLongEnd;
     }
     return FolderNotFullPath;
 }

@@ -39,7 +39,9 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
     return AllocateOrEnd(size);
 }
-// The forms that report a failure by a null pointer, which the decoder's buffers use.
+// The forms that report a failure by a null pointer, which the decoder's buffers use, and the
+// tag that selects them (the library's file of it holds the new-handler functions besides).
+const std::nothrow_t std::nothrow{};
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return Allocate(size);
 }

@@ -1,5 +1,6 @@
 #include "SetupCommandLine.h"
 
+#include "DecimalText.h"
 #include "PathChecks.h"
 
 #include <cctype>
@@ -170,7 +171,7 @@ std::string SilentFolderRefusal(const std::string& folder, size_t maxLength) {
         case TFolderProblem::BadCharacter:
             return "a path with a character no folder name may hold";
         case TFolderProblem::TooLong:
-            return "longer than " + std::to_string(maxLength) + " characters";
+            return "longer than " + DecimalText(static_cast<uint32_t>(maxLength)) + " characters";
     }
     return "not a full path";
 }

@@ -9,6 +9,7 @@
 
 #include "ArchiveCheck.h"
 #include "ArchiveReader.h"
+#include "DecimalText.h"
 #include "ExtractRun.h"
 #include "ExtractionWorker.h"
 #include "FileFacts.h"
@@ -114,12 +115,14 @@ public:
                 {"File ", FTarget,
                  ": a same or newer file is there; overwrite? answered No, the file is kept"});
         } else if (result == ResultOk) {
-            FLog.Line({"File ", FTarget, ": ", std::to_string(FSize), " bytes, installed"});
+            FLog.Line({"File ", FTarget, ": ", DecimalText(static_cast<uint32_t>(FSize)),
+                       " bytes, installed"});
         } else {
             FFailed = true;
             FLog.Line({"File ", (FTarget.empty() ? entryName : FTarget), ": ",
-                       std::to_string(FSize), " bytes, FAILED: ", FailureText(result), " (code ",
-                       std::to_string(static_cast<int>(result)), ")"});
+                       DecimalText(static_cast<uint32_t>(FSize)),
+                       " bytes, FAILED: ", FailureText(result), " (code ",
+                       DecimalText(static_cast<uint32_t>(result)), ")"});
         }
         FKept = false;
     }
@@ -196,7 +199,7 @@ bool InstallFiles(TSetupLog& log) {
                                           (result == ResultCannotWrite && host.KeptCount() > 0));
     if (!whole)
         log.Line({"FAILED: error(s) encountered while creating files (code ",
-                  std::to_string(static_cast<int>(result)), ")"});
+                  DecimalText(static_cast<uint32_t>(result)), ")"});
     const std::string saver = ScreenSaverPathForLaunch();
     log.Line({"Screen saver: ",
               saver.empty() ? std::string_view("not installed") : std::string_view(saver)});
@@ -254,7 +257,7 @@ TSetupExit SilentInstall(const TSetupOptions& options, TSetupLog& log, int64_t e
     const TExtractResult payload = CheckPayload(expectedTotal);
     if (payload != ResultOk) {
         log.Line({"Refused: the installation package is damaged (code ",
-                  std::to_string(static_cast<int>(payload)), ")"});
+                  DecimalText(static_cast<uint32_t>(payload)), ")"});
         return SetupRefused;
     }
 
@@ -335,6 +338,6 @@ TSetupExit RunWithSwitches(const TSetupOptions& options,
     log.Line({"Lunar Tapestry Setup, silent installation"});
     log.Line({"Switches: ", arguments});
     const TSetupExit code = SilentInstall(options, log, expectedUnpackedTotal);
-    log.Line({"Exit code ", std::to_string(static_cast<int>(code)), ": ", MeaningOf(code)});
+    log.Line({"Exit code ", DecimalText(static_cast<uint32_t>(code)), ": ", MeaningOf(code)});
     return code;
 }

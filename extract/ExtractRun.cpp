@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "DecimalText.h"
 #include "PathNames.h"
 #include "PlatformFile.h"
 
@@ -182,7 +183,8 @@ TExtractResult TExtractRun::VerifyEntry(TArchiveReader& reader) {
 bool TExtractRun::CreateTemporaryBeside(const std::string& target) {
     const std::string folder = FolderOfPath(target);
     for (int32_t attempt = 0; attempt < TemporaryNameAttempts; attempt++) {
-        std::string candidate = folder + "~lt" + std::to_string(attempt) + ".tmp";
+        std::string candidate =
+            folder + "~lt" + DecimalText(static_cast<uint32_t>(attempt)) + ".tmp";
         if (FOutputStream.CreateExclusive(candidate)) {
             FTemporaryPath = candidate;
             return true;

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 #include "PlatformFile.h"
 #include "RegisteredResources.h"
 
@@ -105,7 +103,8 @@ bool MoveFileOver(const std::string& from, const std::string& to) {
 
 bool IsStorableName(const std::string& name) {
     for (char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || std::strchr("<>\"|?*", c) != nullptr)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '"' || c == '|' ||
+            c == '?' || c == '*')
             return false;
     }
     return true;

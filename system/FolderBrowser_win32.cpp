@@ -3,6 +3,8 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include "ZeroEndedText.h"
+
 namespace {
 
 class TTaskAllocator {  // the shell's ID lists are freed through this allocator
@@ -51,7 +53,7 @@ bool BrowseForFolder(HWND owner,
     bool chosen = false;
     if (LPITEMIDLIST item = SHBrowseForFolderA(&info)) {
         if (SHGetPathFromIDListA(item, buffer)) {
-            path.assign(buffer, strnlen(buffer, sizeof(buffer)));
+            path = TextUpToZero(buffer, sizeof(buffer));
             chosen = true;
         }
         allocator.Free(item);

@@ -10,7 +10,10 @@ uint32_t FreeByteCount(const std::optional<TDiskFreeCounts>& counts) {
         static_cast<uint64_t>(counts->BytesPerSector) * counts->SectorsPerCluster;
     if (clusterBytes == 0 || counts->FreeClusters == 0)
         return 0;
-    if (counts->FreeClusters > Limit / clusterBytes)
+    // Past the limit, one cluster is already too many; below it, both factors fit in 32 bits
+    // and their product in 64. (No division: on i686 it would take in the runtime's helper.)
+    if (clusterBytes > Limit)
         return static_cast<uint32_t>(Limit);
-    return static_cast<uint32_t>(counts->FreeClusters * clusterBytes);
+    const uint64_t bytes = counts->FreeClusters * clusterBytes;
+    return static_cast<uint32_t>(bytes > Limit ? Limit : bytes);
 }

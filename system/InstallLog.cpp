@@ -1,7 +1,6 @@
 #include "InstallLog.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "PathChecks.h"
 
@@ -23,15 +22,23 @@ bool NamesFolder(const std::vector<std::string>& folders, const std::string& pat
     return false;
 }
 
-bool IsDecimal(const std::string& text) {
-    return !text.empty() && text.size() <= 18 &&
-           text.find_first_not_of("0123456789") == std::string::npos;
+bool IsDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-bool IsHex8(const std::string& text) {
-    return text.size() == 8 && text.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+// The value of a hexadecimal digit, or -1.
+int HexDigitValue(char c) {
+    if (IsDecimalDigit(c))
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
+// Sizes and checksums are read and written digit by digit here: the library's conversions and
+// 64-bit divisions would bring a good part of the C runtime into the 32-bit program.
 bool ParseLine(const std::string& line, TInstallLog& log) {
     if (line.size() > 2 && line[0] == 'D' && line[1] == ' ') {
         log.Folders.push_back(line.substr(2));
@@ -39,22 +46,52 @@ bool ParseLine(const std::string& line, TInstallLog& log) {
     }
     if (line.size() < 2 || line[0] != 'F' || line[1] != ' ')
         return false;
-    const size_t sizeEnd = line.find(' ', 2);
-    if (sizeEnd == std::string::npos)
+    // The size: 1 to 18 decimal digits (so that it fits), then a blank.
+    size_t at = 2;
+    int64_t size = 0;
+    while (at < line.size() && IsDecimalDigit(line[at])) {
+        if (at - 2 == 18)
+            return false;
+        size = size * 10 + (line[at] - '0');
+        at++;
+    }
+    if (at == 2 || at >= line.size() || line[at] != ' ')
         return false;
-    const size_t crcEnd = line.find(' ', sizeEnd + 1);
-    if (crcEnd == std::string::npos || crcEnd + 1 >= line.size())
-        return false;
-    const std::string size = line.substr(2, sizeEnd - 2);
-    const std::string crc = line.substr(sizeEnd + 1, crcEnd - sizeEnd - 1);
-    if (!IsDecimal(size) || !IsHex8(crc))
+    // The CRC-32: exactly 8 hexadecimal digits, then a blank and the path.
+    at++;
+    uint32_t crc = 0;
+    for (int digit = 0; digit < 8; digit++, at++) {
+        const int value = at < line.size() ? HexDigitValue(line[at]) : -1;
+        if (value < 0)
+            return false;
+        crc = crc << 4 | static_cast<uint32_t>(value);
+    }
+    if (at + 1 >= line.size() || line[at] != ' ')
         return false;
     TLoggedFile file;
-    file.Facts.Size = std::strtoll(size.c_str(), nullptr, 10);
-    file.Facts.Crc = static_cast<uint32_t>(std::strtoul(crc.c_str(), nullptr, 16));
-    file.Path = line.substr(crcEnd + 1);
+    file.Facts.Size = size;
+    file.Facts.Crc = crc;
+    file.Path = line.substr(at + 1);
     log.Files.push_back(file);
     return true;
+}
+
+void AppendDecimal(std::string& text, uint64_t value) {
+    // The powers of ten up to the value's first digit (at most 10^18: the value is a size).
+    uint64_t powers[19];
+    int count = 0;
+    uint64_t power = 1;
+    do {
+        powers[count++] = power;
+        power *= 10;
+    } while (count < 19 && power <= value);
+    while (count > 0) {
+        const uint64_t place = powers[--count];
+        char digit = '0';
+        for (; value >= place; value -= place)
+            digit++;
+        text += digit;
+    }
 }
 
 }  // namespace
@@ -62,19 +99,20 @@ bool ParseLine(const std::string& line, TInstallLog& log) {
 std::string FormatInstallLog(const TInstallLog& log) {
     std::string text;
     for (const TLoggedFile& file : log.Files) {
-        std::string size;
-        uint64_t value = file.Facts.Size < 0 ? 0 : static_cast<uint64_t>(file.Facts.Size);
-        do {
-            size.insert(size.begin(), static_cast<char>('0' + value % 10));
-            value /= 10;
-        } while (value != 0);
-        std::string crc(8, '0');
-        for (int digit = 0; digit < 8; digit++)
-            crc[7 - digit] = "0123456789ABCDEF"[(file.Facts.Crc >> (4 * digit)) & 0xF];
-        text += "F " + size + " " + crc + " " + file.Path + "\n";
+        text += "F ";
+        AppendDecimal(text, file.Facts.Size < 0 ? 0 : static_cast<uint64_t>(file.Facts.Size));
+        text += ' ';
+        for (int digit = 7; digit >= 0; digit--)
+            text += "0123456789ABCDEF"[(file.Facts.Crc >> (4 * digit)) & 0xF];
+        text += ' ';
+        text += file.Path;
+        text += '\n';
     }
-    for (const std::string& folder : log.Folders)
-        text += "D " + folder + "\n";
+    for (const std::string& folder : log.Folders) {
+        text += "D ";
+        text += folder;
+        text += '\n';
+    }
     return text;
 }
 

@@ -1,7 +1,5 @@
 #include "PathChecks.h"
 
-#include <vector>
-
 #include "PathNames.h"
 
 namespace {
@@ -32,34 +30,40 @@ bool StartsWithTwoSlashes(const std::string& path) {
     return path.size() >= 2 && IsSlash(path[0]) && IsSlash(path[1]);
 }
 
-// The parts between separators, from `from` on; empty parts included.
-std::vector<std::string> PartsOf(const std::string& path, size_t from) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (size_t i = from; i < path.size(); i++) {
-        if (IsSlash(path[i])) {
-            parts.push_back(part);
-            part.clear();
-        } else {
-            part += path[i];
-        }
-    }
-    parts.push_back(part);
-    return parts;
+// Where the part that begins at `start` ends: at the next separator, or at the end.
+size_t PartEnd(const std::string& path, size_t start) {
+    while (start < path.size() && !IsSlash(path[start]))
+        start++;
+    return start;
+}
+
+// After the two separators of \\server\share: where the share's name ends, or npos when the
+// server or the share has no name.
+size_t ShareEnd(const std::string& path) {
+    const size_t serverEnd = PartEnd(path, 2);
+    if (serverEnd == 2 || serverEnd == path.size())
+        return std::string::npos;
+    const size_t shareEnd = PartEnd(path, serverEnd + 1);
+    return shareEnd == serverEnd + 1 ? std::string::npos : shareEnd;
 }
 
 // The system drops dots and blanks at the end of a name, so a part made of them alone does not
 // name a folder of its own.
-bool IsDotPart(const std::string& part) {
-    if (part.empty() || part[0] != '.')
+bool IsDotPart(const std::string& path, size_t start, size_t end) {
+    if (start == end || path[start] != '.')
         return false;
-    return part.find_first_not_of(". ") == std::string::npos;
+    for (size_t i = start; i < end; i++) {
+        if (path[i] != '.' && path[i] != ' ')
+            return false;
+    }
+    return true;
 }
 
-// Parts after the root: every one a name, only the last may be empty (a closing separator).
-bool NamesFollow(const std::vector<std::string>& parts, size_t first) {
-    for (size_t i = first; i < parts.size(); i++) {
-        if (parts[i].empty() && i + 1 != parts.size())
+// The parts from `from` on: every one a name, only the last may be empty (a closing
+// separator). A part is empty where a separator comes at its start.
+bool NamesFollow(const std::string& path, size_t from) {
+    for (size_t i = from; i < path.size(); i++) {
+        if (IsSlash(path[i]) && (i == from || IsSlash(path[i - 1])))
             return false;
     }
     return true;
@@ -81,32 +85,29 @@ bool IsRootFolder(const std::string& path) {
         return path.size() == 2 || IsSlash(path[2]);
     if (!StartsWithTwoSlashes(path))
         return false;
-    const std::vector<std::string> parts = PartsOf(path, 2);  // server, share [, ""]
-    if (parts.size() < 2 || parts.size() > 3 || parts[0].empty() || parts[1].empty())
-        return false;
-    return parts.size() == 2 || parts[2].empty();
+    // Nothing after the share's name but a single closing separator.
+    const size_t shareEnd = ShareEnd(path);
+    return shareEnd != std::string::npos && shareEnd + 1 >= path.size();
 }
 
 bool IsFullPath(const std::string& path) {
-    if (StartsWithDrive(path)) {
-        const std::vector<std::string> parts = PartsOf(path, 3);
-        // "C:\" alone gives one empty part: the root itself.
-        return (parts.size() == 1 && parts[0].empty()) || NamesFollow(parts, 0);
-    }
+    if (StartsWithDrive(path))
+        return NamesFollow(path, 3);  // "C:\" alone: the root itself
     if (!StartsWithTwoSlashes(path))
         return false;
-    const std::vector<std::string> parts = PartsOf(path, 2);
-    if (parts.size() < 2 || parts[0].empty() || parts[1].empty())
-        return false;
-    return NamesFollow(parts, 2);
+    const size_t shareEnd = ShareEnd(path);
+    return shareEnd != std::string::npos && NamesFollow(path, shareEnd + 1);
 }
 
 bool HasDotPart(const std::string& path) {
-    for (const std::string& part : PartsOf(path, 0)) {
-        if (IsDotPart(part))
+    for (size_t start = 0;; start++) {
+        const size_t end = PartEnd(path, start);
+        if (IsDotPart(path, start, end))
             return true;
+        if (end == path.size())
+            return false;
+        start = end;
     }
-    return false;
 }
 
 bool HasBadCharacter(const std::string& path) {

@@ -1,9 +1,8 @@
 #include "Registry_win32.h"
 
-#include <cstring>
-
 #include "Paths.h"
 #include "ScopedKey_win32.h"
+#include "ZeroEndedText.h"
 
 namespace {
 
@@ -117,6 +116,6 @@ bool ReadInstallLog(const std::string& productKey, TInstallLog& log) {
                          reinterpret_cast<BYTE*>(&text[0]), &size) != ERROR_SUCCESS ||
         type != REG_SZ)
         return false;
-    text.resize(strnlen(text.c_str(), size));  // the stored text need not end in a zero
+    text = TextUpToZero(text.data(), size);  // the stored text need not end in a zero
     return ParseInstallLog(text, log);
 }

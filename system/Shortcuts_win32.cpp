@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "ScopedKey_win32.h"
+#include "ZeroEndedText.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string ReadStringValue(HKEY key, const char* name) {
         type != REG_SZ)
         return std::string();
     // The stored text need not end in a zero within the buffer.
-    return std::string(buffer, strnlen(buffer, size < sizeof(buffer) ? size : sizeof(buffer)));
+    return TextUpToZero(buffer, size < sizeof(buffer) ? size : sizeof(buffer));
 }
 
 std::string GetProgramsFolder() {

@@ -29,6 +29,8 @@ const TFreeCase FreeCases[] = {
     {"1 MiB", Clusters(256), 1024u * 1024},
     {"one 512-byte sector", TDiskFreeCounts{1, 512, 1}, 512u},
     {"nothing free", Clusters(0), 0u},
+    {"one cluster of 4 GiB less one byte", TDiskFreeCounts{1, 0xFFFFFFFFu, 1}, 0xFFFFFFFFu},
+    {"one cluster of 4 GiB", TDiskFreeCounts{2, 0x80000000u, 1}, 0xFFFFFFFFu},
     {"the largest counts", TDiskFreeCounts{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, 0xFFFFFFFFu},
     {"the counts could not be read", std::nullopt, 0u},
 };

@@ -1,6 +1,7 @@
 // The install record's text (system/InstallLog) and the file facts it keeps (extract/FileFacts).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,16 +40,55 @@ TEST(InstallLogTest, ReadsBackWhatItWrites) {
     EXPECT_EQ(back.Folders, log.Folders);
 }
 
+TEST(InstallLogTest, SizesAndChecksumsKeepEveryDigit) {
+    struct TCase {
+        int64_t Size;
+        uint32_t Crc;
+        const char* Line;
+    };
+    const TCase Cases[] = {
+        {9, 0x0000000F, "F 9 0000000F C:\\f\n"},
+        {10, 0xF0000000, "F 10 F0000000 C:\\f\n"},
+        {4294967295, 0xFFFFFFFF, "F 4294967295 FFFFFFFF C:\\f\n"},
+        {4294967296, 0x12345678, "F 4294967296 12345678 C:\\f\n"},
+        {100000000000000000, 1, "F 100000000000000000 00000001 C:\\f\n"},
+        {999999999999999999, 0xabcdef01, "F 999999999999999999 ABCDEF01 C:\\f\n"},
+        {-1, 0, "F 0 00000000 C:\\f\n"},  // an unknown size is written as 0
+    };
+    for (const TCase& item : Cases) {
+        SCOPED_TRACE(item.Line);
+        TInstallLog log;
+        log.Files = {Logged("C:\\f", item.Size, item.Crc)};
+        EXPECT_EQ(FormatInstallLog(log), item.Line);
+        TInstallLog back;
+        ASSERT_TRUE(ParseInstallLog(item.Line, back));
+        ASSERT_EQ(back.Files.size(), 1u);
+        EXPECT_EQ(back.Files[0].Facts.Size, item.Size < 0 ? 0 : item.Size);
+        EXPECT_EQ(back.Files[0].Facts.Crc, item.Crc);
+    }
+    // The largest size there is: written in full, though a record holds 18 digits at most.
+    TInstallLog largest;
+    largest.Files = {Logged("C:\\f", INT64_MAX, 0)};
+    EXPECT_EQ(FormatInstallLog(largest), "F 9223372036854775807 00000000 C:\\f\n");
+    TInstallLog lower;  // hexadecimal digits in either case
+    ASSERT_TRUE(ParseInstallLog("F 7 00abcdef C:\\f\n", lower));
+    EXPECT_EQ(lower.Files.at(0).Facts.Crc, 0x00ABCDEFu);
+}
+
 TEST(InstallLogTest, RefusesDamagedLines) {
     const char* const Damaged[] = {
         "X C:\\file",
-        "F 12 89ABCDEF",             // no path
-        "F 12 89ABCDE C:\\file",     // seven digits
+        "F 12 89ABCDEF",          // no path
+        "F 12 89ABCDE C:\\file",  // seven digits
         "F -12 89ABCDEF C:\\file",
         "F 12 89ABCDEG C:\\file",
         "F 1234567890123456789 89ABCDEF C:\\file",
         "D ",
         "F",
+        "F  12 89ABCDEF C:\\file",  // no size
+        "F 12a 89ABCDEF C:\\file",
+        "F 12 89ABCDEF0 C:\\file",  // nine digits
+        "F 12 89ABCDEF ",
     };
     for (const char* line : Damaged) {
         SCOPED_TRACE(line);
@@ -80,8 +120,8 @@ TEST(InstallLogTest, MergingKeepsTheNewerFactsAndTheEarlierItems) {
 TEST(FileFactsTest, SizeAndCrc32OfAFile) {
     TTempFolder folder;
     const std::string path = folder.File("check.txt");
-    ASSERT_TRUE(WriteWholeFile(path, std::vector<uint8_t>{'1', '2', '3', '4', '5', '6', '7', '8',
-                                                          '9'}));
+    ASSERT_TRUE(
+        WriteWholeFile(path, std::vector<uint8_t>{'1', '2', '3', '4', '5', '6', '7', '8', '9'}));
     TFileFacts facts;
     ASSERT_TRUE(ReadFileFacts(path, facts));
     EXPECT_EQ(facts.Size, 9);
