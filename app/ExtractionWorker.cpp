@@ -117,12 +117,25 @@ void TProcessFilesThread::Execute() {
     Report(WM_EXTRACT_DONE, result);
 }
 
-void TProcessFilesThread::OnGetTargetPath(const std::string& entryName, std::string& target) {
+TTargetRequest PayloadTargetRequest(const std::string& entryName, const std::string& folder) {
     TTargetRequest request;
     request.EntryName = entryName;
-    request.Folder = FFolder;
+    request.Folder = folder;
     if (IsScreenSaverEntry(entryName))
         request.WindowsFolder = UsableWindowsFolder();
+    return request;
+}
+
+void RecordWrittenFile(const std::string& path) {
+    TLoggedFile written;
+    if (!ReadFileFacts(path, written.Facts))
+        return;
+    written.Path = path;
+    InstalledItems.Files.push_back(written);
+}
+
+void TProcessFilesThread::OnGetTargetPath(const std::string& entryName, std::string& target) {
+    TTargetRequest request = PayloadTargetRequest(entryName, FFolder);
     request.Probe = ProbeTarget;
     request.Ask = AskOverwrite;
     request.Context = OwnerWindow();
@@ -143,14 +156,8 @@ void TProcessFilesThread::OnEntryStarted(const std::string&, const TArcFileHeade
 // The end of an entry moves the bar to it, so the bar reaches 100 with the last entry even
 // though the decoder reports only every 4 KB.
 void TProcessFilesThread::OnEntryFinished(const std::string&, TExtractResult result) {
-    // The record names a file as it is now, right after it was put in place: what the
-    // uninstaller may remove as long as it stays so.
-    TLoggedFile written;
-    if (result == ResultOk && FEntryProduced && !FTarget.empty() &&
-        ReadFileFacts(FTarget, written.Facts)) {
-        written.Path = FTarget;
-        InstalledItems.Files.push_back(written);
-    }
+    if (result == ResultOk && FEntryProduced && !FTarget.empty())
+        RecordWrittenFile(FTarget);
     FTarget.clear();
     if (FEntrySize <= 0)
         return;

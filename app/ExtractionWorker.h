@@ -56,7 +56,7 @@ private:
     int32_t FEntrySize = 0;   // unpacked size of the entry being produced
     int32_t FDoneBefore = 0;  // sum of the entries finished before it
     std::string FFolder;
-    std::string FTarget;         // where the current entry goes; empty: not written
+    std::string FTarget;          // where the current entry goes; empty: not written
     bool FEntryProduced = false;  // its bytes were produced (a folder entry has none)
     std::atomic<bool> FStopRequested{false};
 };
@@ -74,3 +74,12 @@ std::string UsableWindowsFolder();
 // The target policy's file probe: what lies at `target` against the installer's time stamp; a
 // file whose time cannot be read counts as older. `context` is not used.
 TExistingFile ProbeTarget(void* context, const std::string& target);
+
+// Where a payload entry goes, for the target policy: the screen saver to the usable Windows
+// folder, everything into `folder`. The caller sets the probe, the question and the context.
+TTargetRequest PayloadTargetRequest(const std::string& entryName, const std::string& folder);
+
+// Adds `path`, just put in place by the install, to InstalledItems with its size and CRC-32 as
+// they are now: what the uninstaller may remove as long as it stays so. Nothing when the file
+// cannot be read.
+void RecordWrittenFile(const std::string& path);

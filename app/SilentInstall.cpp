@@ -12,7 +12,6 @@
 #include "DecimalText.h"
 #include "ExtractRun.h"
 #include "ExtractionWorker.h"
-#include "FileFacts.h"
 #include "FolderPage.h"
 #include "HostWindow.h"
 #include "InstallSession.h"
@@ -73,11 +72,7 @@ public:
         : FLog(log), FFolder(folder), FSizes(PayloadEntrySizes()) {}
 
     void OnGetTargetPath(const std::string& entryName, std::string& target) override {
-        TTargetRequest request;
-        request.EntryName = entryName;
-        request.Folder = FFolder;
-        if (IsScreenSaverEntry(entryName))
-            request.WindowsFolder = UsableWindowsFolder();
+        TTargetRequest request = PayloadTargetRequest(entryName, FFolder);
         request.Probe = Probe;
         request.Ask = AnswerNo;
         request.Context = this;
@@ -100,14 +95,9 @@ public:
     void OnEntryStarted(const std::string&, const TArcFileHeader&) override { FProduced = true; }
 
     void OnEntryFinished(const std::string& entryName, TExtractResult result) override {
-        // The record names a file as it is right after it was put in place; a kept file, the
-        // user's, is not setup's to remove.
-        TLoggedFile written;
-        if (result == ResultOk && FProduced && !FKept && !FTarget.empty() &&
-            ReadFileFacts(FTarget, written.Facts)) {
-            written.Path = FTarget;
-            InstalledItems.Files.push_back(written);
-        }
+        // A kept file, the user's, is not setup's to remove.
+        if (result == ResultOk && FProduced && !FKept && !FTarget.empty())
+            RecordWrittenFile(FTarget);
         FProduced = false;
         if (FKept) {
             ++FKeptCount;
