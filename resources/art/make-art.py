@@ -8,8 +8,10 @@ Everything is drawn from code (no image input), deterministically.
   wizard.bmp   90x90, 8 bits per pixel (256-colour palette): night sky, crescent moon, and a
                woven band at the bottom, the "tapestry"
   main.ico     16x16 and 32x32, 8 bpp: the crescent moon (program and wizard icon)
-  folder.ico   16x16 and 32x32, 8 bpp: a folder (browse for the destination folder)
-  group.ico    16x16 and 32x32, 8 bpp: a folder with program tiles (browse for the Start group)
+  folder.ico   16x16, 8 bpp: a folder (browse for the destination folder)
+  group.ico    16x16, 8 bpp: a folder with program tiles (browse for the Start group)
+The two browse icons are only ever loaded at 16x16 (they sit on small buttons), so they carry
+no larger image: it would be some 2 KB each of setup.exe that nothing shows.
 """
 
 import math
@@ -246,10 +248,8 @@ def main():
     write_bmp(os.path.join(HERE, "wizard.bmp"), 90, 90, palette, indices)
     write_ico(os.path.join(HERE, "main.ico"),
               [(n,) + draw_moon_icon(n) for n in (16, 32)])
-    write_ico(os.path.join(HERE, "folder.ico"),
-              [(n,) + draw_folder_icon(n, False) for n in (16, 32)])
-    write_ico(os.path.join(HERE, "group.ico"),
-              [(n,) + draw_folder_icon(n, True) for n in (16, 32)])
+    write_ico(os.path.join(HERE, "folder.ico"), [(16,) + draw_folder_icon(16, False)])
+    write_ico(os.path.join(HERE, "group.ico"), [(16,) + draw_folder_icon(16, True)])
 
 
 if __name__ == "__main__":

@@ -169,22 +169,28 @@ TEST_F(SetupResources, WizardPictureIs90By90With256Colours) {
     EXPECT_TRUE(header.biClrUsed == 0 || header.biClrUsed == 256);
 }
 
-TEST_F(SetupResources, IconGroupsHoldSmallAndLargeIcons) {
-    const LPCSTR groups[] = {"MAINICON", MAKEINTRESOURCEA(IDI_FOLDER_BROWSE),
-                             MAKEINTRESOURCEA(IDI_GROUP_BROWSE)};
-    for (LPCSTR group : groups) {
-        SCOPED_TRACE(IS_INTRESOURCE(group) ? std::to_string(reinterpret_cast<ULONG_PTR>(group))
-                                           : std::string(group));
-        const std::string directory = ResourceBytes(FSetup.Get(), group, MAKEINTRESOURCEA(14));
+TEST_F(SetupResources, IconGroupsHoldTheSizesTheyAreShownAt) {
+    // The title bar and Explorer show the program's icon at 16 and 32 pixels; the browse
+    // buttons ask for their icons at 16 by 16 only.
+    const struct {
+        LPCSTR Group;
+        std::vector<int> Sizes;
+    } groups[] = {{"MAINICON", {16, 32}},
+                  {MAKEINTRESOURCEA(IDI_FOLDER_BROWSE), {16}},
+                  {MAKEINTRESOURCEA(IDI_GROUP_BROWSE), {16}}};
+    for (const auto& group : groups) {
+        SCOPED_TRACE(IS_INTRESOURCE(group.Group)
+                         ? std::to_string(reinterpret_cast<ULONG_PTR>(group.Group))
+                         : std::string(group.Group));
+        const std::string directory =
+            ResourceBytes(FSetup.Get(), group.Group, MAKEINTRESOURCEA(14));
         ASSERT_GE(directory.size(), 6u);
         const WORD count = *reinterpret_cast<const WORD*>(directory.data() + 4);
         ASSERT_EQ(directory.size(), 6u + 14u * count);
         std::vector<int> sizes;
         for (WORD i = 0; i < count; ++i)
             sizes.push_back(static_cast<unsigned char>(directory[6 + 14 * i]));
-        // The browse buttons ask for 16 by 16 pixels; the title bar and Explorer for 32.
-        EXPECT_NE(std::find(sizes.begin(), sizes.end(), 16), sizes.end());
-        EXPECT_NE(std::find(sizes.begin(), sizes.end(), 32), sizes.end());
+        EXPECT_EQ(sizes, group.Sizes);
     }
 }
 
