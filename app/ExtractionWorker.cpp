@@ -62,6 +62,22 @@ bool AskOverwrite(void* ownerWindow, const std::string& entryName) {
                        MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
+#ifdef LT_TEST_HOOKS
+// Test builds only (never the release): the end-to-end scenarios slow the extraction down to
+// exit the wizard in the middle of a file. LT_TEST_EXTRACTION_DELAY holds the milliseconds
+// each buffer waits.
+uint32_t TestExtractionDelay() {
+    char text[16];
+    const DWORD length = GetEnvironmentVariableA("LT_TEST_EXTRACTION_DELAY", text, sizeof(text));
+    if (length == 0 || length >= sizeof(text))
+        return 0;
+    uint32_t delay = 0;
+    for (DWORD i = 0; i < length && text[i] >= '0' && text[i] <= '9' && delay < 10000; i++)
+        delay = delay * 10 + static_cast<uint32_t>(text[i] - '0');
+    return delay;
+}
+#endif
+
 }  // namespace
 
 int32_t PercentOf(int32_t value, int32_t total) {
@@ -92,6 +108,9 @@ int32_t PayloadUnpackedSize() {
 
 TProcessFilesThread::TProcessFilesThread(HWND ownerWindow, const std::string& folder)
     : TWorkerThread(ownerWindow), FTotal(PayloadUnpackedSize()), FFolder(folder) {
+#ifdef LT_TEST_HOOKS
+    FTestDelay = TestExtractionDelay();
+#endif
     std::string path = folder;
     std::string existingPart;
     const std::vector<std::string> missing = MissingFolders(path);
@@ -164,6 +183,12 @@ void TProcessFilesThread::OnEntryFinished(const std::string&, TExtractResult res
     FDoneBefore += FEntrySize;
     FEntrySize = 0;
     SendPercent(0);
+}
+
+bool TProcessFilesThread::StopRequested() {
+    if (FTestDelay != 0)
+        Sleep(FTestDelay);
+    return FStopRequested.load();
 }
 
 void TProcessFilesThread::OnProgress(int64_t done, int64_t) {

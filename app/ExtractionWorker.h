@@ -35,7 +35,7 @@ public:
     void OnEntryStarted(const std::string& entryName, const TArcFileHeader& header) override;
     void OnEntryFinished(const std::string& entryName, TExtractResult result) override;
     void OnProgress(int64_t done, int64_t total) override;
-    bool StopRequested() override { return FStopRequested.load(); }
+    bool StopRequested() override;
 
     // From any thread: the extraction stops at its next buffer, dropping the file it was
     // writing (the file it would replace stays as it was), and the thread ends.
@@ -59,6 +59,7 @@ private:
     std::string FTarget;          // where the current entry goes; empty: not written
     bool FEntryProduced = false;  // its bytes were produced (a folder entry has none)
     std::atomic<bool> FStopRequested{false};
+    uint32_t FTestDelay = 0;  // milliseconds of sleep at each buffer; test builds only
 };
 
 // value * 100 / total in 32-bit integers, both divided by 100 first when value is large;

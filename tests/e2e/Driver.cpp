@@ -142,6 +142,8 @@ public:
             {"start-timer", &TDriver::StartTimer},
             {"print-timer", &TDriver::PrintTimer},
             {"expect-step-fails", &TDriver::ExpectStepFails},
+            {"slow-extraction", &TDriver::SlowExtraction},
+            {"wait-progress", &TDriver::WaitProgress},
         };
         for (const auto& [keyword, method] : ownSteps)
             FHandlers[keyword] = [this, method](const TStep& step) { (this->*method)(step); };
@@ -566,6 +568,31 @@ private:
         PostMessageA(control, BM_CLICK, 0, 0);
         // The click has been handled once the page's thread takes sent messages again.
         SendWithin(control, WM_NULL, 0, 0, nullptr);
+    }
+
+    // slow-extraction | MS   (programs started after it wait MS milliseconds at each buffer they
+    // extract: the test builds' hook, LT_TEST_EXTRACTION_DELAY; 0 turns it off)
+    void SlowExtraction(const TStep& step) {
+        const int delay = ParseNumber(Field(step, 0));
+        SetEnvironmentVariableA("LT_TEST_EXTRACTION_DELAY",
+                                delay > 0 ? std::to_string(delay).c_str() : nullptr);
+    }
+
+    // wait-progress | PERCENT   (the current page's progress bar stands at PERCENT or more)
+    void WaitProgress(const TStep& step) {
+        const int wanted = ParseNumber(Field(step, 0));
+        Eventually([&]() -> std::string {
+            HWND bar = FindWindowExA(CurrentPage(), nullptr, PROGRESS_CLASSA, nullptr);
+            if (!bar)
+                return "the page has no progress bar";
+            DWORD_PTR position = 0;
+            if (!SendWithin(bar, PBM_GETPOS, 0, 0, &position))
+                return "the progress bar does not answer";
+            return static_cast<int>(position) >= wanted
+                       ? ""
+                       : "the progress bar stands at " + std::to_string(position) + ", not " +
+                             std::to_string(wanted) + " or more";
+        });
     }
 
     // start-timer | NAME

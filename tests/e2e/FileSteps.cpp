@@ -226,6 +226,24 @@ public:
             Fail(Quoted(path) + " exists" + (IsFolder(path) ? " (a folder)" : " (a file)"));
     }
 
+    void ExpectNoFileLike(const TStep& step) {
+        const std::string folder = WithoutTrailingSeparator(Field(step, 0));
+        const std::string& pattern = Field(step, 1);
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + "\\" + pattern).c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return;
+        std::string match;
+        do {
+            const std::string name = found.cFileName;
+            if (name != "." && name != "..")
+                match = name;
+        } while (match.empty() && FindNextFileA(search, &found));
+        FindClose(search);
+        if (!match.empty())
+            Fail(Quoted(folder + "\\" + match) + " exists, like " + Quoted(pattern));
+    }
+
     void ExpectPayloadInstalled(const TStep& step) {
         const std::string folder = WithoutTrailingSeparator(Field(step, 0));
         const std::string screenSaverFolder = WithoutTrailingSeparator(Field(step, 1));
@@ -339,6 +357,7 @@ void AddFileSteps(TStepHandlers& handlers, const std::string& payloadFolder) {
     handlers["expect-file-time"] = [steps](const TStep& step) { steps->ExpectFileTime(step); };
     handlers["expect-folder"] = [steps](const TStep& step) { steps->ExpectFolder(step); };
     handlers["expect-absent"] = [steps](const TStep& step) { steps->ExpectAbsent(step); };
+    handlers["expect-no-file-like"] = [steps](const TStep& step) { steps->ExpectNoFileLike(step); };
     handlers["expect-payload-size-value"] = [steps](const TStep& step) {
         steps->ExpectPayloadSizeValue(step);
     };

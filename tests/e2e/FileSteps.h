@@ -12,6 +12,7 @@
 //   expect-file-time | PATH | LOCAL TIME          (last-write time, local, to the second)
 //   expect-folder | PATH
 //   expect-absent | PATH                          (no file and no folder of that name)
+//   expect-no-file-like | FOLDER | PATTERN        (nothing in FOLDER matches the wildcards)
 //   expect-payload-installed | FOLDER | SCREEN SAVER FOLDER | LOCAL TIME [| nothing-else]
 //       every payload file byte-identical with its source and of that last-write time, the
 //       screen saver (a name containing ".scr") in the second folder, the rest in FOLDER;
