@@ -1,8 +1,11 @@
 #pragma once
-// The product's texts and names as the setup program (and the uninstaller) uses them: captions,
-// messages, registry keys, file names, the launch command and the folder suffixes. Each has its one
-// definition here; the code that shows or writes it names it. (The dialog templates carry their own
-// texts in resources/Setup.rc, where the resource compiler reads them.)
+// The setup program's own texts and names: captions, messages, the launch command and the folder
+// proposals. Each has its one definition here; the code that shows or writes it names it. (The
+// dialog templates carry their own texts in resources/Setup.rc, where the resource compiler reads
+// them; the product's keys and file names, which the other programs share, are in
+// ProductIdentity.h.)
+
+#include "ProductIdentity.h"
 
 // Window class of the host window, by which a second setup finds the first one.
 constexpr char HostWindowClass[] = "Lunar Tapestry Setup";
@@ -59,30 +62,11 @@ constexpr char FinishButtonText[] = "Close";
 // Folders: the proposals before the user chooses, and what a browsed folder gets appended.
 constexpr char InitialTargetFolder[] = "C:\\Program Files\\Tarvik";
 constexpr char InitialGroupFolder[] = "Programs";
-constexpr char ProposedGroup[] = "Lunar tapestry";
 constexpr char ProductFolderSuffix[] = "\\Lunar tapestry";
-
-// Registry records under HKEY_LOCAL_MACHINE (written by setup, removed by the uninstaller).
-constexpr char ProductKey[] = "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0";
-constexpr char UninstallKey[] =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lunar tapestry";
-constexpr char UninstallDisplayName[] = "Lunar Tapestry screen saver";
-// What Add/Remove Programs shows besides the name: the maker and the version (the version that
-// the product key ends in).
-constexpr char UninstallPublisher[] = "Tarvik";
-constexpr char UninstallDisplayVersion[] = "1.0";
-
-// Files.
-constexpr char UninstallerName[] = "LTRemove.exe";
-// The uninstaller's switch for a removal without any question or message.
-constexpr char QuietRemoveSwitch[] = "/S";
-// A payload entry whose name holds this goes to the Windows folder as the screen saver.
-constexpr char ScreenSaverExtension[] = ".scr";
 
 // The hand-over of the screen saver to the Display control panel's installer: the program and
 // its arguments, which the screen saver's path follows unquoted. The settings shortcut carries
 // the same command.
 constexpr char ScreenSaverInstallerProgram[] = "rundll32.exe";
 constexpr char ScreenSaverInstallerArguments[] = "desk.cpl,InstallScreenSaver ";
-constexpr char SettingsShortcutName[] = "Lunar Tapestry Settings.Lnk";
 constexpr char SettingsShortcutDescription[] = "Lunar Tapestry Settings";

@@ -18,7 +18,7 @@ std::string AppPathsFolderOf(const std::string& fileName) {
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyName.c_str(), 0, KEY_READ, key.Receive()) !=
         ERROR_SUCCESS)
         return "";
-    return ReadStringValue(key.Get(), "Path");
+    return ReadStringValue(key.Get(), AppPathsFolderValue);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "Registry_win32.h"
 
 #include "Paths.h"
+#include "ProductIdentity.h"
 #include "ScopedKey_win32.h"
 #include "ZeroEndedText.h"
 
 namespace {
-
-constexpr char InstallLogValue[] = "InstallLog";
 
 // Creates the key or opens it when it exists; a second installation writes over the first.
 bool CreateMachineKey(const std::string& name, TScopedKey& key) {
@@ -40,7 +39,7 @@ bool WriteInstallRecords(const TInstallRecords& records) {
     {
         TScopedKey key;
         if (CreateMachineKey(records.ProductKey, key))
-            SetStringValue(key.Get(), "InstallDir", records.TargetFolder);
+            SetStringValue(key.Get(), InstallDirValue, records.TargetFolder);
         else
             written = false;
     }
@@ -52,7 +51,7 @@ bool WriteInstallRecords(const TInstallRecords& records) {
         if (!fileName.empty() &&
             CreateMachineKey(std::string(AppPathsKey) + "\\" + fileName, key)) {
             SetStringValue(key.Get(), "", records.ProgramPath);
-            SetStringValue(key.Get(), "Path", records.InstallFolder);
+            SetStringValue(key.Get(), AppPathsFolderValue, records.InstallFolder);
         } else {
             written = false;
         }
@@ -86,7 +85,7 @@ bool WriteShellFolder(const std::string& productKey, const std::string& shortcut
     TScopedKey key;
     if (!CreateMachineKey(productKey, key))
         return false;
-    SetStringValue(key.Get(), "ShellFolder", shortcutSubPath);
+    SetStringValue(key.Get(), ShellFolderValue, shortcutSubPath);
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include "InstallLog.h"
 
 constexpr char AppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths";
+// An App Paths entry's value that holds the program's folder (its default value holds its path).
+constexpr char AppPathsFolderValue[] = "Path";
 
 // What one installation records; every text is stored as given.
 struct TInstallRecords {

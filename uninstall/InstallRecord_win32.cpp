@@ -4,7 +4,7 @@
 
 #include "Paths.h"
 #include "PayloadFiles.h"
-#include "ProductTexts.h"
+#include "ProductIdentity.h"
 #include "Registry_win32.h"
 #include "ScopedKey_win32.h"
 #include "Shortcuts_win32.h"
@@ -16,8 +16,8 @@ TInstallRecord ReadInstallRecord() {
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ProductKey, 0, KEY_READ, key.Receive()) ==
             ERROR_SUCCESS) {
             record.ProductKeyFound = true;
-            record.InstallFolder = ReadStringValue(key.Get(), "InstallDir");
-            record.ShellFolder = ReadStringValue(key.Get(), "ShellFolder");
+            record.InstallFolder = ReadStringValue(key.Get(), InstallDirValue);
+            record.ShellFolder = ReadStringValue(key.Get(), ShellFolderValue);
         }
     }
     if (record.ProductKeyFound)

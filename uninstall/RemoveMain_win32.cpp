@@ -8,7 +8,7 @@
 
 #include "InstallRecord_win32.h"
 #include "Paths.h"
-#include "ProductTexts.h"
+#include "ProductIdentity.h"
 #include "Registry_win32.h"
 #include "RemoveProduct_win32.h"
 #include "SelfRemoval_win32.h"

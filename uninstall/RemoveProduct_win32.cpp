@@ -9,7 +9,7 @@
 #include "Paths.h"
 #include "PayloadFacts.h"
 #include "PayloadFiles.h"
-#include "ProductTexts.h"
+#include "ProductIdentity.h"
 #include "Registry_win32.h"
 #include "ScopedKey_win32.h"
 #include "Shortcuts_win32.h"
@@ -19,8 +19,6 @@ namespace {
 // Where the user's choice of screen saver is kept.
 const char DesktopKey[] = "Control Panel\\Desktop";
 const char ScreenSaverValue[] = "SCRNSAVE.EXE";
-// The product key's parents that setup created for it, deepest first.
-const char* const ProductParentKeys[] = {"SOFTWARE\\Tarvik\\Lunar tapestry", "SOFTWARE\\Tarvik"};
 
 // The folders that the record's paths must lie in, each empty when unknown or unusable.
 struct TRemovalPlaces {

@@ -4,7 +4,7 @@
 
 #include "FileFacts.h"
 #include "PayloadFiles.h"
-#include "ProductTexts.h"
+#include "ProductIdentity.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "InstallLog.h"
 #include "InstallRecord_win32.h"
 #include "PayloadFiles.h"
-#include "ProductTexts.h"
+#include "ProductIdentity.h"
 #include "Registry_win32.h"
 #include "RemoveProduct_win32.h"
 #include "Shortcuts_win32.h"

@@ -1,0 +1,41 @@
+#pragma once
+// Who the product is, as each of its programs names it: the maker, the product, the registry
+// records that setup writes and that the uninstaller and the screen saver read back, and the
+// names of the files that find each other. Each fact has its one definition here. The wizard's
+// own captions and messages live with the wizard (app/ProductTexts.h); the payload's file names
+// come from the payload's build (PayloadFiles.h, generated).
+
+// The record keys under HKEY_LOCAL_MACHINE. The product key's parents, which setup creates
+// with it, are spelled by composition so that they cannot drift apart from it.
+#define LT_MAKER_KEY "SOFTWARE\\Tarvik"
+#define LT_PRODUCT_FAMILY_KEY LT_MAKER_KEY "\\Lunar tapestry"
+#define LT_PRODUCT_KEY LT_PRODUCT_FAMILY_KEY "\\1.0"
+
+constexpr char ProductKey[] = LT_PRODUCT_KEY;
+// The product key's parents that setup created for it, deepest first: the uninstaller removes
+// each one that is left empty.
+constexpr const char* ProductParentKeys[] = {LT_PRODUCT_FAMILY_KEY, LT_MAKER_KEY};
+// The product key's values.
+constexpr char InstallDirValue[] = "InstallDir";    // the folder as the user gave it
+constexpr char ShellFolderValue[] = "ShellFolder";  // the Start-menu group, below Programs
+constexpr char InstallLogValue[] = "InstallLog";    // what the install wrote (InstallLog.h)
+
+// The Add/Remove Programs entry and what it shows.
+constexpr char UninstallKey[] =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lunar tapestry";
+constexpr char UninstallDisplayName[] = "Lunar Tapestry screen saver";
+constexpr char UninstallPublisher[] = "Tarvik";
+constexpr char UninstallDisplayVersion[] = "1.0";  // the version that the product key ends in
+
+// The screen saver's settings, per user: the product key's path under HKEY_CURRENT_USER.
+constexpr char SaverSettingsKey[] = LT_PRODUCT_KEY;
+
+// The uninstaller's file name, and its switch for a removal without any question or message.
+constexpr char UninstallerName[] = "LTRemove.exe";
+constexpr char QuietRemoveSwitch[] = "/S";
+// A payload entry whose name holds this is the screen saver: it goes to the Windows folder.
+constexpr char ScreenSaverExtension[] = ".scr";
+// The Start-menu group that setup proposes, below Programs, and the file name of the settings
+// shortcut it puts there.
+constexpr char ProposedGroup[] = "Lunar tapestry";
+constexpr char SettingsShortcutName[] = "Lunar Tapestry Settings.Lnk";
