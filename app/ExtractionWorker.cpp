@@ -9,6 +9,7 @@
 #include "InstallSession.h"
 #include "Messages.h"
 #include "Paths.h"
+#include "PlatformFile.h"
 #include "ProductTexts.h"
 #include "Streams.h"
 #include "TargetPolicy.h"
@@ -21,19 +22,6 @@ std::string UsableWindowsFolder() {
     std::string folder(buffer);
     return DriveFreeSpace(folder) != 0 ? folder : std::string();
 }
-
-namespace {
-
-// The installer's time stamp as the file system keeps times: local 1 October 1997 01:00:00,
-// in UTC.
-uint64_t StampTime() {
-    FILETIME local, stamp;
-    DosDateTimeToFileTime(InstallTimeStamp.DosDate, InstallTimeStamp.DosTime, &local);
-    LocalFileTimeToFileTime(&local, &stamp);
-    return (static_cast<uint64_t>(stamp.dwHighDateTime) << 32) | stamp.dwLowDateTime;
-}
-
-}  // namespace
 
 // What lies at `target`: a file that opens for reading, and how its last write compares with
 // the time stamp. A file whose time cannot be read counts as older.
@@ -49,7 +37,9 @@ TExistingFile ProbeTarget(void*, const std::string& target) {
         return TExistingFile::Older;
     const uint64_t writeTime =
         (static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
-    return CompareWithStamp(writeTime, StampTime());
+    const uint64_t stampTime =
+        Platform::FileTimeOfLocalDosTime(InstallTimeStamp.DosDate, InstallTimeStamp.DosTime);
+    return CompareWithStamp(writeTime, stampTime);
 }
 
 namespace {

@@ -33,6 +33,12 @@ std::string NameOfPath(const std::string& path) {
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
+std::string WithoutTrailingSeparator(const std::string& path) {
+    if (path.size() > 3 && IsSlash(path.back()))
+        return path.substr(0, path.size() - 1);
+    return path;
+}
+
 std::string ExeFolder() {
     return FolderOfPath(Platform::ProgramPath());
 }

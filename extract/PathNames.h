@@ -11,6 +11,8 @@ bool IsSlash(char c);
 std::string FolderOfPath(const std::string& path);
 // What follows the last /, : or \ ; the whole path if it holds none.
 std::string NameOfPath(const std::string& path);
+// `path` less one trailing / or \, unless only a drive's root would be left ("C:\" stays).
+std::string WithoutTrailingSeparator(const std::string& path);
 // The running executable's folder, ending in a separator.
 std::string ExeFolder();
 // ExeFolder followed by the file-name part of `path`.

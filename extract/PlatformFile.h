@@ -36,6 +36,9 @@ int64_t FileSizeOf(FileHandle file);      // -1 on failure
 bool CloseFile(FileHandle file);
 // Creation time := now; last access and last write := the DOS date and time, read as local time.
 void StampFileTimes(FileHandle file, uint16_t dosDate, uint16_t dosTime);
+// A DOS date and time, read as local time, as the file system keeps times: 100-nanosecond
+// intervals since 1 January 1601, UTC.
+uint64_t FileTimeOfLocalDosTime(uint16_t dosDate, uint16_t dosTime);
 bool RemoveFile(const std::string& path);
 // Moves `from` over `to`, replacing an existing `to` in one step.
 bool MoveFileOver(const std::string& from, const std::string& to);

@@ -91,8 +91,9 @@ bool CloseFile(FileHandle file) {
     return ::close(static_cast<int>(file)) == 0;
 }
 
-void StampFileTimes(FileHandle file, uint16_t dosDate, uint16_t dosTime) {
-    // Linux keeps no settable creation time; access and write times take the DOS stamp.
+namespace {
+
+time_t TimeOfLocalDosTime(uint16_t dosDate, uint16_t dosTime) {
     struct tm local = {};
     local.tm_year = 80 + (dosDate >> 9);
     local.tm_mon = ((dosDate >> 5) & 0x0F) - 1;
@@ -101,8 +102,22 @@ void StampFileTimes(FileHandle file, uint16_t dosDate, uint16_t dosTime) {
     local.tm_min = (dosTime >> 5) & 0x3F;
     local.tm_sec = (dosTime & 0x1F) * 2;
     local.tm_isdst = -1;
+    return mktime(&local);
+}
+
+}  // namespace
+
+uint64_t FileTimeOfLocalDosTime(uint16_t dosDate, uint16_t dosTime) {
+    constexpr uint64_t IntervalsPerSecond = 10000000;
+    constexpr uint64_t From1601To1970 = 11644473600;  // seconds
+    const time_t seconds = TimeOfLocalDosTime(dosDate, dosTime);
+    return (static_cast<uint64_t>(seconds) + From1601To1970) * IntervalsPerSecond;
+}
+
+void StampFileTimes(FileHandle file, uint16_t dosDate, uint16_t dosTime) {
+    // Linux keeps no settable creation time; access and write times take the DOS stamp.
     struct timespec times[2];
-    times[0].tv_sec = mktime(&local);
+    times[0].tv_sec = TimeOfLocalDosTime(dosDate, dosTime);
     times[0].tv_nsec = 0;
     times[1] = times[0];
     futimens(static_cast<int>(file), times);

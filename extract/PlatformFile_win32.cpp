@@ -83,13 +83,21 @@ bool CloseFile(FileHandle file) {
     return CloseHandle(AsHandle(file)) != FALSE;
 }
 
+uint64_t FileTimeOfLocalDosTime(uint16_t dosDate, uint16_t dosTime) {
+    FILETIME local, utc;
+    DosDateTimeToFileTime(dosDate, dosTime, &local);
+    LocalFileTimeToFileTime(&local, &utc);
+    return (static_cast<uint64_t>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime;
+}
+
 void StampFileTimes(FileHandle file, uint16_t dosDate, uint16_t dosTime) {
     SYSTEMTIME now;
-    FILETIME created, localStamp, stamp;
+    FILETIME created, stamp;
     GetSystemTime(&now);
     SystemTimeToFileTime(&now, &created);
-    DosDateTimeToFileTime(dosDate, dosTime, &localStamp);
-    LocalFileTimeToFileTime(&localStamp, &stamp);
+    const uint64_t time = FileTimeOfLocalDosTime(dosDate, dosTime);
+    stamp.dwLowDateTime = static_cast<DWORD>(time);
+    stamp.dwHighDateTime = static_cast<DWORD>(time >> 32);
     SetFileTime(AsHandle(file), &created, &stamp, &stamp);
 }
 

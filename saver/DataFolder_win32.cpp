@@ -4,6 +4,7 @@
 
 #include "Paths.h"
 #include "PayloadFiles.h"
+#include "PlatformFile.h"
 #include "Registry_win32.h"
 #include "ScopedKey_win32.h"
 #include "Shortcuts_win32.h"
@@ -26,16 +27,13 @@ std::string AppPathsFolderOf(const std::string& fileName) {
 std::string FindDataFolder() {
     // The entry is named after the installed file; a saver started under a short (8.3) name
     // still finds the product's own entry.
-    char module[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, module, sizeof(module));
+    const std::string program = Platform::ProgramPath();
     std::string folder;
-    if (length > 0 && length < sizeof(module))
-        folder = AppPathsFolderOf(NameOfPath(module));
+    if (!program.empty())
+        folder = AppPathsFolderOf(NameOfPath(program));
     if (folder.empty())
         folder = AppPathsFolderOf(ScreenSaverFileName);
-    while (folder.size() > 3 && IsSlash(folder.back()))
-        folder.pop_back();
-    return folder;
+    return WithoutTrailingSeparator(folder);
 }
 
 std::string DataFilePath(const std::string& folder, const char* name) {

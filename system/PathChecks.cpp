@@ -143,9 +143,7 @@ TFolderProblem CheckInstallFolder(const std::string& path, size_t maxLength) {
     if (path.empty())
         return TFolderProblem::Empty;
     const std::string folder = WithBackslashes(path);
-    std::string trimmed = folder;
-    if (trimmed.size() > 3 && trimmed.back() == '\\')
-        trimmed.pop_back();
+    const std::string trimmed = WithoutTrailingSeparator(folder);
     if (IsRootFolder(folder) || IsRootFolder(trimmed))
         return TFolderProblem::RootFolder;
     if (!IsFullPath(folder))
@@ -160,9 +158,7 @@ TFolderProblem CheckInstallFolder(const std::string& path, size_t maxLength) {
 }
 
 std::string NormalFolder(const std::string& folder) {
-    std::string result = WithBackslashes(folder);
-    if (result.size() > 3 && result.back() == '\\')
-        result.pop_back();
+    std::string result = WithoutTrailingSeparator(WithBackslashes(folder));
     if (result.size() == 2 && result[1] == ':')
         result += '\\';
     return result;

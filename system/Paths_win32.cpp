@@ -66,8 +66,7 @@ uint32_t DriveFreeSpace(const std::string& path) {
 }
 
 bool MakeFolderChain(std::string& path, std::string& existingPart) {
-    if (path.size() > 3 && IsSlash(path.back()))
-        path.pop_back();
+    path = WithoutTrailingSeparator(path);
     if (path.empty())
         return true;
 
@@ -116,9 +115,7 @@ bool MakeFolderChain(std::string& path, std::string& existingPart) {
 }
 
 std::vector<std::string> MissingFolders(const std::string& path) {
-    std::string folder = path;
-    if (folder.size() > 3 && IsSlash(folder.back()))
-        folder.pop_back();
+    const std::string folder = WithoutTrailingSeparator(path);
     // The first separator that ends a folder of its own: after C:\ , or after \\server\share.
     size_t from = 3;
     if (folder.size() >= 2 && IsSlash(folder[0]) && IsSlash(folder[1])) {

@@ -25,8 +25,7 @@ TInstallRecord ReadInstallRecord() {
     if (!record.LogFound)
         record.Log = TInstallLog();  // a damaged record counts as none
     // Setup wrote files into the folder with one trailing separator removed (except a root).
-    if (record.InstallFolder.size() > 3 && IsSlash(record.InstallFolder.back()))
-        record.InstallFolder.pop_back();
+    record.InstallFolder = WithoutTrailingSeparator(record.InstallFolder);
     {
         TScopedKey key;
         const std::string appPaths = std::string(AppPathsKey) + "\\" + ScreenSaverFileName;

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "InstallRecord_win32.h"
+#include "PathChecks.h"
 #include "Paths.h"
+#include "PlatformFile.h"
 #include "ProductIdentity.h"
 #include "Registry_win32.h"
 #include "RemoveProduct_win32.h"
@@ -51,17 +53,6 @@ const char* ArgumentsOf(const char* commandLine) {
     while (*text == ' ' || *text == '\t')
         ++text;
     return text;
-}
-
-bool SamePath(const std::string& a, const std::string& b) {
-    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) ==
-           CSTR_EQUAL;
-}
-
-std::string SelfPath() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
-    return length > 0 && length < sizeof(path) ? path : "";
 }
 
 // The switches: /S (or -S) for a removal without questions, /LOG=FILE (quoted when it has
@@ -125,10 +116,10 @@ int Uninstall(const TRemoveOptions& options) {
         return Declined;
 
     // Running from the install folder: this file and the folder go after this process ends.
-    const std::string self = SelfPath();
+    const std::string self = Platform::ProgramPath();
     const std::string installedSelf =
         record.InstallFolder.empty() ? "" : record.InstallFolder + "\\" + UninstallerName;
-    const bool runsFromInstallFolder = !self.empty() && SamePath(self, installedSelf);
+    const bool runsFromInstallFolder = !self.empty() && IsSamePath(self, installedSelf);
 
     TRemovalOutcome outcome = RemoveProduct(record, runsFromInstallFolder ? self : "");
     if (runsFromInstallFolder && outcome.KeptFileIsOurs &&

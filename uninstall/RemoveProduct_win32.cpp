@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "PayloadFacts.h"
 #include "PayloadFiles.h"
+#include "PlatformFile.h"
 #include "ProductIdentity.h"
 #include "Registry_win32.h"
 #include "ScopedKey_win32.h"
@@ -136,10 +137,9 @@ void Note(TFileRemoval removal, const std::string& path, TRemovalOutcome& outcom
 // uninstaller's own are those of the running program's file.
 bool PayloadFactsOf(const std::string& name, TFileFacts& facts) {
     if (IsSamePath(name, UninstallerName)) {
-        char self[MAX_PATH + 1] = {};
-        const DWORD length = GetModuleFileNameA(nullptr, self, sizeof(self));
-        return length > 0 && length < sizeof(self) &&
-               IsSamePath(NameOfPath(self), UninstallerName) && ReadFileFacts(self, facts);
+        const std::string self = Platform::ProgramPath();
+        return !self.empty() && IsSamePath(NameOfPath(self), UninstallerName) &&
+               ReadFileFacts(self, facts);
     }
     for (const TPayloadEntryFacts& entry : PayloadEntryFacts) {
         if (IsSamePath(name, entry.Name)) {

@@ -2,25 +2,10 @@
 
 #include <vector>
 
+#include "ScopedKey_win32.h"
 #include "WindowProbe.h"
 
 namespace {
-
-class TScopedKey {  // one registry key, closed exactly once
-public:
-    TScopedKey() = default;
-    ~TScopedKey() {
-        if (FKey)
-            RegCloseKey(FKey);
-    }
-    TScopedKey(const TScopedKey&) = delete;
-    TScopedKey& operator=(const TScopedKey&) = delete;
-    HKEY Get() const { return FKey; }
-    HKEY* Receive() { return &FKey; }
-
-private:
-    HKEY FKey = nullptr;
-};
 
 struct TKeyPath {
     HKEY Root;

@@ -227,4 +227,21 @@ TEST_F(FileStreamTest, StampFixedTimeSetsTheInstallTimeInLocalTime) {
     EXPECT_EQ(LocalWriteTime(path), (std::vector<int>{1997, 10, 1, 1, 0, 0}));
 }
 
+// The installer compares a file's write time with the stamp as a file time: a file that was
+// stamped must compare equal, whatever the time zone; a minute later is 600,000,000 intervals.
+TEST_F(FileStreamTest, StampAsAFileTimeIsTheStampedFilesWriteTime) {
+    const std::string path = FFolder.File("stamped.bin");
+    TMyFileStream stream;
+    ASSERT_TRUE(stream.CreateNew(path));
+    stream.StampFixedTime();
+    stream.Close();
+    const uint64_t stamp =
+        Platform::FileTimeOfLocalDosTime(InstallTimeStamp.DosDate, InstallTimeStamp.DosTime);
+    EXPECT_EQ(WriteFileTime(path), stamp);
+    EXPECT_EQ(Platform::FileTimeOfLocalDosTime(InstallTimeStamp.DosDate,
+                                               InstallTimeStamp.DosTime + (1 << 5)) -
+                  stamp,
+              600000000u);
+}
+
 }  // namespace

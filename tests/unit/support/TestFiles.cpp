@@ -48,6 +48,24 @@ bool FileExists(const std::string& path) {
     return std::filesystem::exists(path, ignored);
 }
 
+uint64_t WriteFileTime(const std::string& path) {
+#ifdef _WIN32
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    FILETIME written;
+    const bool ok = GetFileTime(file, nullptr, nullptr, &written);
+    CloseHandle(file);
+    return ok ? (static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime : 0;
+#else
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return 0;
+    return (static_cast<uint64_t>(info.st_mtime) + 11644473600u) * 10000000u;
+#endif
+}
+
 std::vector<int> LocalWriteTime(const std::string& path) {
 #ifdef _WIN32
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,

@@ -28,3 +28,5 @@ bool FileExists(const std::string& path);
 
 // Local last-write time of a file as {year, month, day, hour, minute, second}.
 std::vector<int> LocalWriteTime(const std::string& path);
+// Its last-write time in 100-nanosecond intervals since 1 January 1601, UTC; 0 when unknown.
+uint64_t WriteFileTime(const std::string& path);
