@@ -96,20 +96,24 @@ int32_t PayloadUnpackedSize() {
     return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
 }
 
-TProcessFilesThread::TProcessFilesThread(HWND ownerWindow, const std::string& folder)
-    : TWorkerThread(ownerWindow), FTotal(PayloadUnpackedSize()), FFolder(folder) {
+TProcessFilesThread::TProcessFilesThread(HWND ownerWindow, TInstallSession& session)
+    : TWorkerThread(ownerWindow),
+      FTotal(PayloadUnpackedSize()),
+      FSession(session),
+      FFolder(session.TargetFolder) {
 #ifdef LT_TEST_HOOKS
     FTestDelay = TestExtractionDelay();
 #endif
-    std::string path = folder;
+    std::string path = FFolder;
     std::string existingPart;
     const std::vector<std::string> missing = MissingFolders(path);
     if (!MakeFolderChain(path, existingPart)) {
         FolderFailed = true;
         return;
     }
-    InstallFolder = path;
-    InstalledItems.Folders.insert(InstalledItems.Folders.end(), missing.begin(), missing.end());
+    session.InstallFolder = path;
+    session.InstalledItems.Folders.insert(session.InstalledItems.Folders.end(), missing.begin(),
+                                          missing.end());
     // Without a thread the page would wait for WM_EXTRACT_DONE for ever.
     if (!Start())
         Report(WM_EXTRACT_DONE, ResultNoMemory);
@@ -135,12 +139,12 @@ TTargetRequest PayloadTargetRequest(const std::string& entryName, const std::str
     return request;
 }
 
-void RecordWrittenFile(const std::string& path) {
+void RecordWrittenFile(TInstallSession& session, const std::string& path) {
     TLoggedFile written;
     if (!ReadFileFacts(path, written.Facts))
         return;
     written.Path = path;
-    InstalledItems.Files.push_back(written);
+    session.InstalledItems.Files.push_back(written);
 }
 
 void TProcessFilesThread::OnGetTargetPath(const std::string& entryName, std::string& target) {
@@ -148,11 +152,11 @@ void TProcessFilesThread::OnGetTargetPath(const std::string& entryName, std::str
     request.Probe = ProbeTarget;
     request.Ask = AskOverwrite;
     request.Context = OwnerWindow();
-    target = ChooseTarget(request, OverwriteMode);
+    target = ChooseTarget(request, FSession.OverwriteMode);
     FTarget = target;
     FEntryProduced = false;
     if (IsScreenSaverEntry(entryName))
-        SetScreenSaverPath(target);
+        FSession.SetScreenSaverPath(target);
 }
 
 void TProcessFilesThread::OnEntryStarted(const std::string&, const TArcFileHeader& header) {
@@ -166,7 +170,7 @@ void TProcessFilesThread::OnEntryStarted(const std::string&, const TArcFileHeade
 // though the decoder reports only every 4 KB.
 void TProcessFilesThread::OnEntryFinished(const std::string&, TExtractResult result) {
     if (result == ResultOk && FEntryProduced && !FTarget.empty())
-        RecordWrittenFile(FTarget);
+        RecordWrittenFile(FSession, FTarget);
     FTarget.clear();
     if (FEntrySize <= 0)
         return;

@@ -7,9 +7,9 @@
 // WM_EXTRACT_PROGRESS and, once, WM_EXTRACT_DONE, both sent (so it waits until each is
 // handled). Destruction (UI thread) waits for the thread.
 //
-// Install state: construction writes InstallFolder and adds the folders it created to
-// InstalledItems; the thread writes OverwriteMode and the screen saver's path
-// (SetScreenSaverPath) and adds each file it wrote to InstalledItems, all before it sends
+// Install state (the session it is given): construction writes InstallFolder and adds the
+// folders it created to InstalledItems; the thread writes OverwriteMode and the screen saver's
+// path (SetScreenSaverPath) and adds each file it wrote to InstalledItems, all before it sends
 // WM_EXTRACT_DONE.
 
 #include <atomic>
@@ -17,12 +17,14 @@
 #include <string>
 
 #include "ExtractHost.h"
+#include "InstallSession.h"
 #include "TargetPolicy.h"
 #include "WorkerThread.h"
 
 class TProcessFilesThread final : public TWorkerThread, public TExtractHost {
 public:
-    TProcessFilesThread(HWND ownerWindow, const std::string& folder);
+    // Installs into the session's TargetFolder.
+    TProcessFilesThread(HWND ownerWindow, TInstallSession& session);
     ~TProcessFilesThread() override { Join(); }
 
     // True when the destination folder chain could not be created; no thread runs then.
@@ -55,6 +57,7 @@ private:
     int32_t FTotal = 0;       // unpacked size of the whole payload
     int32_t FEntrySize = 0;   // unpacked size of the entry being produced
     int32_t FDoneBefore = 0;  // sum of the entries finished before it
+    TInstallSession& FSession;
     std::string FFolder;
     std::string FTarget;          // where the current entry goes; empty: not written
     bool FEntryProduced = false;  // its bytes were produced (a folder entry has none)
@@ -80,7 +83,7 @@ TExistingFile ProbeTarget(void* context, const std::string& target);
 // folder, everything into `folder`. The caller sets the probe, the question and the context.
 TTargetRequest PayloadTargetRequest(const std::string& entryName, const std::string& folder);
 
-// Adds `path`, just put in place by the install, to InstalledItems with its size and CRC-32 as
-// they are now: what the uninstaller may remove as long as it stays so. Nothing when the file
-// cannot be read.
-void RecordWrittenFile(const std::string& path);
+// Adds `path`, just put in place by the install, to the session's InstalledItems with its size
+// and CRC-32 as they are now: what the uninstaller may remove as long as it stays so. Nothing
+// when the file cannot be read.
+void RecordWrittenFile(TInstallSession& session, const std::string& path);

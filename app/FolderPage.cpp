@@ -8,7 +8,7 @@
 #include "PayloadFiles.h"
 #include "ProductTexts.h"
 #include "Shortcuts_win32.h"
-#include "WizardFrame.h"
+#include "WizardPage.h"
 #include "resource.h"
 
 namespace {
@@ -43,21 +43,23 @@ void Browse(HWND page) {
         return;
     if (!chosen.empty() && IsSlash(chosen.back()))
         chosen.pop_back();
-    TargetFolder = chosen + ProductFolderSuffix;
-    SetDlgItemTextA(page, IDC_FOLDER_EDIT, TargetFolder.c_str());
+    TInstallSession& session = SessionOf(page);
+    session.TargetFolder = chosen + ProductFolderSuffix;
+    SetDlgItemTextA(page, IDC_FOLDER_EDIT, session.TargetFolder.c_str());
 }
 
 // The answer to Next: 0 goes on to the group page, -1 stays.
 LONG_PTR CheckFolderAtNext(HWND page) {
     // Installed files, records and the uninstaller all work with full paths written with
     // backslashes: a relative folder would land below setup's current folder.
-    TargetFolder = WithBackslashes(ReadDlgText(page, IDC_FOLDER_EDIT));
-    const std::string refusal = RefusalOf(CheckInstallFolder(TargetFolder, MaxInstallFolderLength));
+    std::string& folder = SessionOf(page).TargetFolder;
+    folder = WithBackslashes(ReadDlgText(page, IDC_FOLDER_EDIT));
+    const std::string refusal = RefusalOf(CheckInstallFolder(folder, MaxInstallFolderLength));
     if (!refusal.empty()) {
         MessageBoxA(page, refusal.c_str(), SetupCaption, MB_OK | MB_ICONWARNING);
         return StayOnPage;
     }
-    if (IsFixedDiskPath(TargetFolder))
+    if (IsFixedDiskPath(folder))
         return 0;
     if (MessageBoxA(page, NotOnFixedDisk, SetupCaption, MB_YESNO | MB_ICONQUESTION) == IDNO)
         return StayOnPage;
@@ -83,8 +85,9 @@ bool IsFixedDiskPath(const std::string& path) {
 INT_PTR CALLBACK FolderPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
-            TargetFolder = GetProgramFilesFolder();
-            const std::string proposal = TargetFolder + ProductFolderSuffix;
+            TInstallSession& session = AttachSession(page, lParam);
+            session.TargetFolder = GetProgramFilesFolder();
+            const std::string proposal = session.TargetFolder + ProductFolderSuffix;
             SetDlgItemTextA(page, IDC_FOLDER_EDIT, proposal.c_str());
             SetBrowseButtonIcon(page, IDC_FOLDER_BROWSE, IDI_FOLDER_BROWSE);
             return TRUE;

@@ -7,7 +7,7 @@
 #include "Paths.h"
 #include "ProductTexts.h"
 #include "Shortcuts_win32.h"
-#include "WizardFrame.h"
+#include "WizardPage.h"
 #include "resource.h"
 
 namespace {
@@ -22,14 +22,14 @@ bool StartsWithFolder(const std::string& path, const std::string& folder) {
 // The group as the edit box shows it: the chosen folder below the Programs folder. The dialog
 // is rooted at the user's Programs folder while ProgramsFolder may be the all-users one, so the
 // folder that really leads the path is cut off; by length only when neither does.
-std::string GroupNameOf(const std::string& groupFolder) {
+std::string GroupNameOf(const std::string& groupFolder, const std::string& programsFolder) {
     char userPrograms[MAX_PATH] = {};
     SHGetSpecialFolderPathA(nullptr, userPrograms, CSIDL_PROGRAMS, FALSE);
-    for (const std::string& root : {ProgramsFolder, std::string(userPrograms)}) {
+    for (const std::string& root : {programsFolder, std::string(userPrograms)}) {
         if (StartsWithFolder(groupFolder, root))
             return groupFolder.substr(root.size() + 1, 260);
     }
-    const size_t dropped = ProgramsFolder.size() + 1;
+    const size_t dropped = programsFolder.size() + 1;
     return groupFolder.size() > dropped ? groupFolder.substr(dropped, 260) : std::string();
 }
 
@@ -42,9 +42,10 @@ void Browse(HWND page) {
     std::string chosen;
     if (!BrowseForFolder(page, GroupBrowseTitle, chosen, true, BrowseFileSystemFoldersOnly))
         return;
-    GroupFolder = chosen + ProductFolderSuffix;
-    GroupName = GroupNameOf(GroupFolder);
-    SetDlgItemTextA(page, IDC_GROUP_EDIT, GroupName.c_str());
+    TInstallSession& session = SessionOf(page);
+    session.GroupFolder = chosen + ProductFolderSuffix;
+    session.GroupName = GroupNameOf(session.GroupFolder, session.ProgramsFolder);
+    SetDlgItemTextA(page, IDC_GROUP_EDIT, session.GroupName.c_str());
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ void Browse(HWND page) {
 INT_PTR CALLBACK GroupPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
-            ProgramsFolder = GetProgramsFolder();
+            AttachSession(page, lParam).ProgramsFolder = GetProgramsFolder();
             CheckDlgButton(page, IDC_NO_SHORTCUTS_CHECK, BST_UNCHECKED);
             SetDlgItemTextA(page, IDC_GROUP_EDIT, ProposedGroup);
             SetBrowseButtonIcon(page, IDC_GROUP_BROWSE, IDI_GROUP_BROWSE);
@@ -62,15 +63,18 @@ INT_PTR CALLBACK GroupPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
                 case IDC_GROUP_BROWSE:
                     Browse(page);
                     break;
-                case IDC_NO_SHORTCUTS_CHECK:
-                    CreateShortcuts = IsDlgButtonChecked(page, IDC_NO_SHORTCUTS_CHECK) == 0;
-                    EnableGroupControls(page, CreateShortcuts);
+                case IDC_NO_SHORTCUTS_CHECK: {
+                    bool& create = SessionOf(page).CreateShortcuts;
+                    create = IsDlgButtonChecked(page, IDC_NO_SHORTCUTS_CHECK) == 0;
+                    EnableGroupControls(page, create);
                     break;
+                }
             }
             return FALSE;
         case WM_NOTIFY:
             if (NotificationCode(lParam) == PSN_KILLACTIVE)
-                GroupFolder = GetProgramsFolder() + "\\" + ReadDlgText(page, IDC_GROUP_EDIT);
+                SessionOf(page).GroupFolder =
+                    GetProgramsFolder() + "\\" + ReadDlgText(page, IDC_GROUP_EDIT);
             return AnswerNavigation(page, IDD_GROUP_PAGE, lParam);
     }
     return FALSE;

@@ -1,38 +1,28 @@
 #include "InstallSession.h"
 
-#include <atomic>
-
+#include "ExtractionWorker.h"
 #include "ProductTexts.h"
+#include "ShortcutsWorker.h"
 
-std::string TargetFolder = InitialTargetFolder;
-std::string GroupFolder = InitialGroupFolder;
-std::string GroupName = InitialGroupFolder;
-std::string ProgramsFolder;
-bool CreateShortcuts = true;
-bool LaunchSettings = false;
-bool InstallFinished = false;
-TProcessFilesThread* FilesWorker = nullptr;
-TProcessShortsThread* ShortcutsWorker = nullptr;
+TInstallSession::TInstallSession()
+    : TargetFolder(InitialTargetFolder),
+      GroupFolder(InitialGroupFolder),
+      GroupName(InitialGroupFolder) {}
 
-std::string InstallFolder;
-TOverwriteMode OverwriteMode = TOverwriteMode::Ask;
-std::string ScreenSaverPath;
-std::string ShortcutFolder;
-std::string ShortcutSubPath;
-TInstallLog InstalledItems;
-
-namespace {
-std::atomic<bool> ScreenSaverPathWritten{false};
+TInstallSession::~TInstallSession() {
+    // The shortcut worker first: it was started last, from the extraction's end.
+    ShortcutsWorker.reset();
+    FilesWorker.reset();
 }
 
-void SetScreenSaverPath(const std::string& path) {
-    ScreenSaverPathWritten.store(false, std::memory_order_release);
+void TInstallSession::SetScreenSaverPath(const std::string& path) {
+    FScreenSaverPathWritten.store(false, std::memory_order_release);
     ScreenSaverPath = path;
-    ScreenSaverPathWritten.store(true, std::memory_order_release);
+    FScreenSaverPathWritten.store(true, std::memory_order_release);
 }
 
-std::string ScreenSaverPathForLaunch() {
-    if (!ScreenSaverPathWritten.load(std::memory_order_acquire))
+std::string TInstallSession::ScreenSaverPathForLaunch() const {
+    if (!FScreenSaverPathWritten.load(std::memory_order_acquire))
         return std::string();
     return ScreenSaverPath;
 }

@@ -1,12 +1,14 @@
 #include "ProgressPage.h"
 
+#include <memory>
+
 #include "ExtractionWorker.h"
 #include "InstallSession.h"
 #include "Messages.h"
 #include "ProductTexts.h"
 #include "Registry_win32.h"
 #include "ShortcutsWorker.h"
-#include "WizardFrame.h"
+#include "WizardPage.h"
 #include "resource.h"
 
 namespace {
@@ -18,20 +20,21 @@ void SetStatus(HWND page, const char* text) {
 // Activation starts the install; the answer is 0 (show this page) or the destination page's
 // template when its folder cannot be made.
 LONG_PTR StartInstall(HWND page) {
-    if (FilesWorker && !InstallFinished)
+    TInstallSession& session = SessionOf(page);
+    if (session.FilesWorker && !session.InstallFinished)
         return 0;  // an install is already running: the extraction allows one run at a time
     SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETPOS, 0, 0);
     SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETSTEP, 1, 0);
-    LaunchSettings = true;
+    session.LaunchSettings = true;
     // Held until the install has finished: leaving the page releases the workers, and a worker
     // must never be released while its thread may be waiting on this page.
-    InstallFinished = false;
-    delete FilesWorker;  // a worker from a refused folder has no thread
-    FilesWorker = new TProcessFilesThread(page, TargetFolder);
-    if (!FilesWorker->FolderFailed)
+    session.InstallFinished = false;
+    session.FilesWorker.reset();  // a worker from a refused folder has no thread
+    session.FilesWorker = std::make_unique<TProcessFilesThread>(page, session);
+    if (!session.FilesWorker->FolderFailed)
         return 0;
-    InstallFinished = true;
-    LaunchSettings = false;
+    session.InstallFinished = true;
+    session.LaunchSettings = false;
     MessageBoxA(page, FolderFailedText, ErrorCaption, MB_OK | MB_ICONWARNING);
     return IDD_FOLDER_PAGE;
 }
@@ -39,12 +42,12 @@ LONG_PTR StartInstall(HWND page) {
 }  // namespace
 
 // The records of this install: the folder as the user gave it, and what the extraction made.
-TInstallRecords InstallRecordsOf(const std::string& targetFolder) {
+TInstallRecords InstallRecordsOf(const TInstallSession& session) {
     TInstallRecords records;
     records.ProductKey = ProductKey;
-    records.TargetFolder = targetFolder;
-    records.InstallFolder = InstallFolder;
-    records.ProgramPath = ScreenSaverPath;
+    records.TargetFolder = session.TargetFolder;
+    records.InstallFolder = session.InstallFolder;
+    records.ProgramPath = session.ScreenSaverPath;
     records.UninstallKey = UninstallKey;
     records.DisplayName = UninstallDisplayName;
     records.UninstallerName = UninstallerName;
@@ -58,35 +61,35 @@ TInstallRecords InstallRecordsOf(const std::string& targetFolder) {
 
 // The record of what this run wrote, with what an earlier installation recorded and this one
 // did not write again: the uninstaller removes what it names and only while it is unchanged.
-void RecordInstalledItems() {
+void RecordInstalledItems(const TInstallSession& session) {
     TInstallLog earlier;
     if (!ReadInstallLog(ProductKey, earlier))
         earlier = TInstallLog();
-    WriteInstallLog(ProductKey, MergeInstallLogs(InstalledItems, earlier));
+    WriteInstallLog(ProductKey, MergeInstallLogs(session.InstalledItems, earlier));
 }
 
 namespace {
 
 // Runs while the extraction thread waits in its send.
 void OnExtractionDone(HWND page, LPARAM result) {
+    TInstallSession& session = SessionOf(page);
     if (result != 0) {
-        LaunchSettings = false;
+        session.LaunchSettings = false;
         MessageBoxA(page, FilesFailedText, ErrorCaption, MB_OK | MB_ICONWARNING);
     }
-    WriteInstallRecords(InstallRecordsOf(TargetFolder));
-    RecordInstalledItems();
+    WriteInstallRecords(InstallRecordsOf(session));
+    RecordInstalledItems(session);
     SetStatus(page, ShortcutsStatus);
-    if (CreateShortcuts)
-        ShortcutsWorker = new TProcessShortsThread(page, GroupFolder, ScreenSaverPath);
+    if (session.CreateShortcuts)
+        session.ShortcutsWorker = std::make_unique<TProcessShortsThread>(
+            page, session.GroupFolder, session.ScreenSaverPath, session);
     else
         SendMessageA(page, WM_SHORTCUTS_DONE, 0, 0);
 }
 
-void ReleaseWorkers() {
-    delete FilesWorker;
-    FilesWorker = nullptr;
-    delete ShortcutsWorker;
-    ShortcutsWorker = nullptr;
+void ReleaseWorkers(TInstallSession& session) {
+    session.FilesWorker.reset();
+    session.ShortcutsWorker.reset();
 }
 
 }  // namespace
@@ -97,12 +100,13 @@ void EnterFinishState(HWND page) {
     HWND sheet = GetParent(page);
     SendMessageA(sheet, PSM_CANCELTOCLOSE, 0, 0);
     SendMessageA(sheet, PSM_SETFINISHTEXTA, 0, reinterpret_cast<LPARAM>(FinishButtonText));
-    InstallFinished = true;
+    SessionOf(page).InstallFinished = true;
 }
 
 INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
+            AttachSession(page, lParam);
             return TRUE;
         case WM_EXTRACT_PROGRESS:
             SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETPOS, lParam, 0);
@@ -111,8 +115,8 @@ INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM, LPARAM lParam
             OnExtractionDone(page, lParam);
             return FALSE;
         case WM_SHORTCUTS_DONE:
-            RecordInstalledItems();  // now with the shortcut and its folders
-            InstallFinished = true;
+            RecordInstalledItems(SessionOf(page));  // now with the shortcut and its folders
+            SessionOf(page).InstallFinished = true;
             EnterFinishState(page);
             return FALSE;
         case WM_NOTIFY:
@@ -121,9 +125,9 @@ INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM, LPARAM lParam
                     AnswerNavigation(page, IDD_PROGRESS_PAGE, lParam);  // the buttons
                     return AnswerNotification(page, StartInstall(page));
                 case PSN_KILLACTIVE:
-                    if (!InstallFinished)
+                    if (!SessionOf(page).InstallFinished)
                         return AnswerNotification(page, 1);
-                    ReleaseWorkers();
+                    ReleaseWorkers(SessionOf(page));
                     break;
             }
             return AnswerNavigation(page, IDD_PROGRESS_PAGE, lParam);
@@ -131,14 +135,14 @@ INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM, LPARAM lParam
     return FALSE;
 }
 
-void StopUnfinishedInstall() {
-    if (InstallFinished)
+void StopUnfinishedInstall(TInstallSession& session) {
+    if (session.InstallFinished)
         return;
-    if (FilesWorker) {
-        FilesWorker->StopAndWait();
+    if (session.FilesWorker) {
+        session.FilesWorker->StopAndWait();
         // An extraction that was stopped is no install to hand to the screen-saver installer.
-        if (FilesWorker->ExtractionStopped)
-            LaunchSettings = false;
+        if (session.FilesWorker->ExtractionStopped)
+            session.LaunchSettings = false;
     }
-    ReleaseWorkers();
+    ReleaseWorkers(session);
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "InstallSession.h"
 #include "Registry_win32.h"
 
 INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
@@ -15,15 +16,15 @@ INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
 // buffer and both workers are waited for, so that the process never ends in the middle of a
 // write and no temporary file is left beside a target; nothing is launched after a stopped
 // install. Nothing when no install runs.
-void StopUnfinishedInstall();
+void StopUnfinishedInstall(TInstallSession& session);
 
 // The finished state: "Finished.", the closing text shown, Cancel disabled, "Close".
 void EnterFinishState(HWND page);
 
-// The records of this install: `targetFolder` as the user gave it, and what the extraction
-// made (InstallFolder, the screen saver's path).
-TInstallRecords InstallRecordsOf(const std::string& targetFolder);
+// The records of this install: the target folder as the user gave it, and what the extraction
+// made (the install folder, the screen saver's path).
+TInstallRecords InstallRecordsOf(const TInstallSession& session);
 
-// Writes the record of what this run installed (InstalledItems), merged with what an earlier
-// installation recorded and this one did not write again.
-void RecordInstalledItems();
+// Writes the record of what this run installed (the session's InstalledItems), merged with what
+// an earlier installation recorded and this one did not write again.
+void RecordInstalledItems(const TInstallSession& session);

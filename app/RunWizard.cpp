@@ -10,7 +10,7 @@
 #include "ProgressPage.h"
 #include "ProductTexts.h"
 #include "SystemLibraries_win32.h"
-#include "WizardFrame.h"
+#include "WizardSheet.h"
 #include "resource.h"
 
 namespace {
@@ -75,13 +75,14 @@ bool LaunchScreenSaverInstaller(const std::string& screenSaverPath) {
 void RunWizard(HWND hostWindow) {
     const TRichEditLibrary richEdit;
     SystemInitCommonControls();
+    TInstallSession session;
     // Located before the sheet exists; a missing licence only leaves the control empty.
-    LoadLicenceResource(MAKEINTRESOURCEA(IDR_LICENCE_RTF));
+    LoadLicenceResource(MAKEINTRESOURCEA(IDR_LICENCE_RTF), session.Licence);
 
-    RunWizardSheet(hostWindow);
-    StopUnfinishedInstall();
+    RunWizardSheet(hostWindow, session);
+    StopUnfinishedInstall(session);
 
     SendMessageA(hostWindow, WM_CLOSE, 0, 0);
-    if (LaunchSettings)
-        LaunchScreenSaverInstaller(ScreenSaverPathForLaunch());
-}  // the rich edit library is freed here, after the launch
+    if (session.LaunchSettings)
+        LaunchScreenSaverInstaller(session.ScreenSaverPathForLaunch());
+}  // the session and then the rich edit library go here, after the launch

@@ -15,6 +15,7 @@ std::string ScreenSaverInstallerCommand(const std::string& screenSaverPath);
 // False when the process could not be started; the setup does not report it.
 bool LaunchScreenSaverInstaller(const std::string& screenSaverPath);
 
-// Runs the wizard parented to the host window, closes the host, then launches the installer
-// when the install asked for it (LaunchSettings).
+// Runs the wizard parented to the host window with an install session of its own, closes the
+// host, then launches the installer when the install asked for it (the session's
+// LaunchSettings).
 void RunWizard(HWND hostWindow);

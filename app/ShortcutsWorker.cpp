@@ -30,8 +30,9 @@ private:
 
 TProcessShortsThread::TProcessShortsThread(HWND ownerWindow,
                                            const std::string& groupFolder,
-                                           const std::string& screenSaverPath)
-    : TWorkerThread(ownerWindow), FScreenSaverPath(screenSaverPath) {
+                                           const std::string& screenSaverPath,
+                                           TInstallSession& session)
+    : TWorkerThread(ownerWindow), FSession(session), FScreenSaverPath(screenSaverPath) {
     std::string folder = groupFolder;
     std::string existingPart;
     const std::vector<std::string> missing = MissingFolders(folder);
@@ -40,11 +41,13 @@ TProcessShortsThread::TProcessShortsThread(HWND ownerWindow,
         Report(WM_SHORTCUTS_DONE, 1);
         return;
     }
-    InstalledItems.Folders.insert(InstalledItems.Folders.end(), missing.begin(), missing.end());
-    ShortcutFolder = folder;
+    session.InstalledItems.Folders.insert(session.InstalledItems.Folders.end(), missing.begin(),
+                                          missing.end());
+    session.ShortcutFolder = folder;
     const size_t programsLength = GetProgramsFolder().size() + 1;
-    ShortcutSubPath = folder.size() > programsLength ? folder.substr(programsLength, 260) : "";
-    WriteShellFolder(ProductKey, ShortcutSubPath);
+    session.ShortcutSubPath =
+        folder.size() > programsLength ? folder.substr(programsLength, 260) : "";
+    WriteShellFolder(ProductKey, session.ShortcutSubPath);
     FLinkPath = folder + "\\" + SettingsShortcutName;
     // Without a thread the page would wait for WM_SHORTCUTS_DONE for ever: report at once.
     if (!Start())
@@ -59,7 +62,7 @@ void TProcessShortsThread::Execute() {
     TLoggedFile link;
     if (SUCCEEDED(saved) && ReadFileFacts(FLinkPath, link.Facts)) {
         link.Path = FLinkPath;
-        InstalledItems.Files.push_back(link);
+        FSession.InstalledItems.Files.push_back(link);
     }
     // "Finished", not "written": the page ends the install the same way either way.
     Report(WM_SHORTCUTS_DONE, 0);

@@ -9,14 +9,17 @@
 
 #include <string>
 
+#include "InstallSession.h"
 #include "WorkerThread.h"
 
 class TProcessShortsThread final : public TWorkerThread {
 public:
-    // `screenSaverPath` is the installed screen saver the shortcut hands to the installer.
+    // `screenSaverPath` is the installed screen saver the shortcut hands to the installer; the
+    // group folder and the shortcut are recorded in `session`.
     TProcessShortsThread(HWND ownerWindow,
                          const std::string& groupFolder,
-                         const std::string& screenSaverPath);
+                         const std::string& screenSaverPath,
+                         TInstallSession& session);
     ~TProcessShortsThread() { Join(); }
 
     // True when the group folder chain could not be created; no thread runs then.
@@ -25,6 +28,7 @@ public:
 private:
     void Execute() override;
 
+    TInstallSession& FSession;
     std::string FLinkPath;
     std::string FScreenSaverPath;
 };

@@ -68,8 +68,8 @@ const char* FailureText(TExtractResult result) {
 // same-or-newer file, and a log line for every entry.
 class TSilentExtractHost final : public TExtractHost {
 public:
-    TSilentExtractHost(TSetupLog& log, const std::string& folder)
-        : FLog(log), FFolder(folder), FSizes(PayloadEntrySizes()) {}
+    TSilentExtractHost(TSetupLog& log, TInstallSession& session)
+        : FLog(log), FSession(session), FFolder(session.TargetFolder), FSizes(PayloadEntrySizes()) {}
 
     void OnGetTargetPath(const std::string& entryName, std::string& target) override {
         TTargetRequest request = PayloadTargetRequest(entryName, FFolder);
@@ -89,7 +89,7 @@ public:
         // the screen saver that stays in place.
         FTarget = FKept ? FProbed : target;
         if (IsScreenSaverEntry(entryName))
-            SetScreenSaverPath(FTarget);
+            FSession.SetScreenSaverPath(FTarget);
     }
 
     void OnEntryStarted(const std::string&, const TArcFileHeader&) override { FProduced = true; }
@@ -97,7 +97,7 @@ public:
     void OnEntryFinished(const std::string& entryName, TExtractResult result) override {
         // A kept file, the user's, is not setup's to remove.
         if (result == ResultOk && FProduced && !FKept && !FTarget.empty())
-            RecordWrittenFile(FTarget);
+            RecordWrittenFile(FSession, FTarget);
         FProduced = false;
         if (FKept) {
             ++FKeptCount;
@@ -133,6 +133,7 @@ private:
     }
 
     TSetupLog& FLog;
+    TInstallSession& FSession;
     std::string FFolder;
     std::string FTarget;  // where the entry goes, or the file kept in its place
     std::string FProbed;  // the target the policy looked at last
@@ -166,19 +167,20 @@ bool Exists(const std::string& path) {
 }
 
 // The files, from the folder's creation on. True when every file is in place or was kept.
-bool InstallFiles(TSetupLog& log) {
-    std::string folder = TargetFolder;
+bool InstallFiles(TSetupLog& log, TInstallSession& session) {
+    std::string folder = session.TargetFolder;
     std::string existingPart;
     const std::vector<std::string> missing = MissingFolders(folder);
     if (!MakeFolderChain(folder, existingPart)) {
-        log.Line({"FAILED: the folder ", TargetFolder, " cannot be created"});
+        log.Line({"FAILED: the folder ", session.TargetFolder, " cannot be created"});
         return false;
     }
-    InstallFolder = folder;
-    InstalledItems.Folders.insert(InstalledItems.Folders.end(), missing.begin(), missing.end());
-    log.Line({"Install folder: ", InstallFolder});
+    session.InstallFolder = folder;
+    session.InstalledItems.Folders.insert(session.InstalledItems.Folders.end(), missing.begin(),
+                                          missing.end());
+    log.Line({"Install folder: ", session.InstallFolder});
 
-    TSilentExtractHost host(log, TargetFolder);
+    TSilentExtractHost host(log, session);
     TExtractResult result;
     {
         std::unique_ptr<TExtractRun> run(new (std::nothrow) TExtractRun(host));
@@ -190,16 +192,16 @@ bool InstallFiles(TSetupLog& log) {
     if (!whole)
         log.Line({"FAILED: error(s) encountered while creating files (code ",
                   DecimalText(static_cast<uint32_t>(result)), ")"});
-    const std::string saver = ScreenSaverPathForLaunch();
+    const std::string saver = session.ScreenSaverPathForLaunch();
     log.Line({"Screen saver: ",
               saver.empty() ? std::string_view("not installed") : std::string_view(saver)});
     return whole;
 }
 
-bool WriteRecords(TSetupLog& log) {
-    const TInstallRecords records = InstallRecordsOf(TargetFolder);
+bool WriteRecords(TSetupLog& log, const TInstallSession& session) {
+    const TInstallRecords records = InstallRecordsOf(session);
     const bool written = WriteInstallRecords(records);
-    RecordInstalledItems();
+    RecordInstalledItems(session);
     log.Line({written ? "Records written" : "FAILED: records not all written",
               ": HKEY_LOCAL_MACHINE\\", records.ProductKey, ", HKEY_LOCAL_MACHINE\\", AppPathsKey,
               "\\", NameOfPath(records.ProgramPath), ", HKEY_LOCAL_MACHINE\\",
@@ -207,21 +209,22 @@ bool WriteRecords(TSetupLog& log) {
     return written;
 }
 
-bool MakeShortcut(TSetupLog& log) {
+bool MakeShortcut(TSetupLog& log, TInstallSession& session) {
     bool folderFailed;
     {
         // No window to report to: its messages go nowhere, and leaving this block waits for
         // its thread.
-        TProcessShortsThread worker(nullptr, GroupFolder, ScreenSaverPathForLaunch());
+        TProcessShortsThread worker(nullptr, session.GroupFolder,
+                                    session.ScreenSaverPathForLaunch(), session);
         folderFailed = worker.FolderFailed;
     }
-    const std::string link = ShortcutFolder + "\\" + SettingsShortcutName;
+    const std::string link = session.ShortcutFolder + "\\" + SettingsShortcutName;
     if (folderFailed || !Exists(link)) {
-        log.Line({"FAILED: the shortcut cannot be created in ", GroupFolder});
+        log.Line({"FAILED: the shortcut cannot be created in ", session.GroupFolder});
         return false;
     }
     log.Line({"Shortcut: ", link});
-    RecordInstalledItems();  // now with the shortcut and its folders
+    RecordInstalledItems(session);  // now with the shortcut and its folders
     return true;
 }
 
@@ -251,34 +254,35 @@ TSetupExit SilentInstall(const TSetupOptions& options, TSetupLog& log, int64_t e
         return SetupRefused;
     }
 
+    TInstallSession session;
     // Stored as the page stores it: backslashes only.
-    TargetFolder = WithBackslashes(
+    session.TargetFolder = WithBackslashes(
         options.HasFolder ? options.Folder : GetProgramFilesFolder() + ProductFolderSuffix);
-    const std::string folderRefusal = SilentFolderRefusal(TargetFolder, MaxInstallFolderLength);
+    const std::string folderRefusal = SilentFolderRefusal(session.TargetFolder, MaxInstallFolderLength);
     if (!folderRefusal.empty()) {
-        log.Line({"Refused: the destination ", TargetFolder, " is ", folderRefusal});
+        log.Line({"Refused: the destination ", session.TargetFolder, " is ", folderRefusal});
         return SetupRefused;
     }
-    log.Line({"Destination: ", TargetFolder});
-    if (!IsFixedDiskPath(TargetFolder))
+    log.Line({"Destination: ", session.TargetFolder});
+    if (!IsFixedDiskPath(session.TargetFolder))
         log.Line({"The destination is not on a local fixed disk: accepted in silent mode"});
 
-    CreateShortcuts = !options.NoShortcut;
-    if (CreateShortcuts) {
+    session.CreateShortcuts = !options.NoShortcut;
+    if (session.CreateShortcuts) {
         const std::string group = options.HasGroup ? options.Group : ProposedGroup;
         const std::string groupRefusal = SilentGroupRefusal(group);
         if (!groupRefusal.empty()) {
             log.Line({"Refused: the group ", group, " is ", groupRefusal});
             return SetupRefused;
         }
-        ProgramsFolder = GetProgramsFolder();
-        if (ProgramsFolder.empty()) {
+        session.ProgramsFolder = GetProgramsFolder();
+        if (session.ProgramsFolder.empty()) {
             log.Line({"Refused: the Start menu's Programs folder is not known"});
             return SetupRefused;
         }
-        GroupName = group;
-        GroupFolder = ProgramsFolder + "\\" + group;
-        log.Line({"Start-menu group: ", GroupFolder});
+        session.GroupName = group;
+        session.GroupFolder = session.ProgramsFolder + "\\" + group;
+        log.Line({"Start-menu group: ", session.GroupFolder});
     } else {
         log.Line({"Start-menu group: none (/NOSHORTCUT)"});
     }
@@ -287,12 +291,12 @@ TSetupExit SilentInstall(const TSetupOptions& options, TSetupLog& log, int64_t e
         log.Line({"Lunar Tapestry is already installed: continue? answered Yes (a reinstall)"});
 
     // As in the wizard, the records and the shortcut follow even a failed extraction.
-    bool installed = InstallFiles(log);
-    if (InstallFolder.empty())
+    bool installed = InstallFiles(log, session);
+    if (session.InstallFolder.empty())
         return SetupFailed;
-    installed = WriteRecords(log) && installed;
-    if (CreateShortcuts)
-        installed = MakeShortcut(log) && installed;
+    installed = WriteRecords(log, session) && installed;
+    if (session.CreateShortcuts)
+        installed = MakeShortcut(log, session) && installed;
     log.Line({"The Display control panel's screen-saver installer is not started in silent mode"});
     return installed ? SetupInstalled : SetupFailed;
 }

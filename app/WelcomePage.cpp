@@ -1,12 +1,13 @@
 #include "WelcomePage.h"
 
-#include "WizardFrame.h"
+#include "WizardPage.h"
 #include "resource.h"
 
 INT_PTR CALLBACK WelcomePageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
-            return TRUE;  // the template holds everything the page shows
+            AttachSession(page, lParam);  // as every page; the template holds what it shows
+            return TRUE;
         case WM_NOTIFY:
             // Only Next (there is nothing to go back to); Cancel ends at once, since nothing
             // has been chosen yet.

@@ -1,4 +1,5 @@
-// The install state before anything has run: every field's initial value.
+// A new install session, before anything has run: every field's initial value; and the screen
+// saver's path, which the exit road reads only once it is whole.
 
 #include <gtest/gtest.h>
 
@@ -9,31 +10,47 @@
 namespace {
 
 TEST(InstallSession, TextsStartWithTheirInitialValues) {
+    const TInstallSession session;
     const struct {
         const char* Name;
         const std::string& Field;
         const char* Initial;
     } texts[] = {
-        {"TargetFolder", TargetFolder, "C:\\Program Files\\Tarvik"},
-        {"GroupFolder", GroupFolder, "Programs"},
-        {"GroupName", GroupName, "Programs"},
-        {"ProgramsFolder", ProgramsFolder, ""},
-        {"InstallFolder", InstallFolder, ""},
-        {"ScreenSaverPath", ScreenSaverPath, ""},
-        {"ShortcutFolder", ShortcutFolder, ""},
-        {"ShortcutSubPath", ShortcutSubPath, ""},
+        {"TargetFolder", session.TargetFolder, "C:\\Program Files\\Tarvik"},
+        {"GroupFolder", session.GroupFolder, "Programs"},
+        {"GroupName", session.GroupName, "Programs"},
+        {"ProgramsFolder", session.ProgramsFolder, ""},
+        {"InstallFolder", session.InstallFolder, ""},
+        {"ScreenSaverPath", session.ScreenSaverPath, ""},
+        {"ShortcutFolder", session.ShortcutFolder, ""},
+        {"ShortcutSubPath", session.ShortcutSubPath, ""},
     };
     for (const auto& text : texts)
         EXPECT_EQ(text.Field, text.Initial) << text.Name;
 }
 
 TEST(InstallSession, FlagsAndWorkersStartWithTheirInitialValues) {
-    EXPECT_TRUE(CreateShortcuts);
-    EXPECT_FALSE(LaunchSettings);
-    EXPECT_FALSE(InstallFinished);
-    EXPECT_EQ(OverwriteMode, TOverwriteMode::Ask);
-    EXPECT_EQ(FilesWorker, nullptr);
-    EXPECT_EQ(ShortcutsWorker, nullptr);
+    const TInstallSession session;
+    EXPECT_TRUE(session.CreateShortcuts);
+    EXPECT_FALSE(session.LaunchSettings);
+    EXPECT_FALSE(session.InstallFinished);
+    EXPECT_EQ(session.OverwriteMode, TOverwriteMode::Ask);
+    EXPECT_EQ(session.FilesWorker, nullptr);
+    EXPECT_EQ(session.ShortcutsWorker, nullptr);
+    EXPECT_EQ(session.Licence.Data, nullptr);
+    EXPECT_EQ(session.ScreenSaverPathForLaunch(), "");
+}
+
+// Two sessions in one process are two installs: nothing of one shows in the other.
+TEST(InstallSession, SessionsShareNothing) {
+    TInstallSession first, second;
+    first.TargetFolder = "C:\\First";
+    first.SetScreenSaverPath("C:\\WINDOWS\\Lunar Tapestry.scr");
+    first.InstalledItems.Folders.push_back("C:\\First");
+    EXPECT_EQ(first.ScreenSaverPathForLaunch(), "C:\\WINDOWS\\Lunar Tapestry.scr");
+    EXPECT_EQ(second.TargetFolder, "C:\\Program Files\\Tarvik");
+    EXPECT_EQ(second.ScreenSaverPathForLaunch(), "");
+    EXPECT_TRUE(second.InstalledItems.Folders.empty());
 }
 
 TEST(ScreenSaverInstaller, CommandIsTheInstallerEntryFollowedByThePathUnquoted) {

@@ -1,5 +1,5 @@
 // The licence reader: the document reaches the rich edit control in pieces of the size the
-// control asks for, then one empty piece that ends the stream. The documents are resources of
+// control asks for, then one empty piece that ends the stream; each pass has its own reader. The documents are resources of
 // this test program (LicenceTestResources.rc): 201 has 4287 bytes, 202 has 8192.
 
 #include <windows.h>
@@ -21,13 +21,18 @@ std::string ResourceBytes(LPCSTR id) {
     return std::string(data, SizeofResource(ModuleInstance, resource));
 }
 
-// Reads as the control does until a piece of 0 bytes; returns the piece sizes and the bytes.
-std::vector<LONG> ReadAll(LONG requested, std::string* bytes) {
+// Reads one pass as the control does until a piece of 0 bytes; returns the piece sizes and the
+// bytes.
+std::vector<LONG> ReadAll(const TLicenceDocument& document, LONG requested, std::string* bytes) {
+    TLicenceReader reader;
+    reader.Document = &document;
     std::vector<LONG> pieces;
     std::vector<BYTE> buffer(requested);
     for (int calls = 0; calls < 100; ++calls) {
         LONG delivered = -1;
-        EXPECT_EQ(LicenceStreamIn(0, buffer.data(), requested, &delivered), 0u);
+        EXPECT_EQ(LicenceStreamIn(reinterpret_cast<DWORD_PTR>(&reader), buffer.data(), requested,
+                                  &delivered),
+                  0u);
         pieces.push_back(delivered);
         if (delivered <= 0)
             break;
@@ -36,13 +41,14 @@ std::vector<LONG> ReadAll(LONG requested, std::string* bytes) {
     return pieces;
 }
 
-// First in this file, and nothing else in the program loads a licence: so nothing is loaded
-// yet, whether the case runs alone (as ctest runs it) or with the others.
 TEST(LicenceReader, NothingLoadedDeliversNothing) {
     BYTE buffer[16];
     LONG delivered = -1;
-    EXPECT_EQ(LicenceStreamIn(0, buffer, sizeof(buffer), &delivered), 0u);
+    EXPECT_EQ(LicenceStreamIn(0, buffer, sizeof(buffer), &delivered), 0u);  // no reader
     EXPECT_EQ(delivered, 0);
+    const TLicenceDocument empty;
+    std::string bytes;
+    EXPECT_EQ(ReadAll(empty, 16, &bytes), std::vector<LONG>{0});
 }
 
 struct TPieceCase {
@@ -61,41 +67,52 @@ TEST(LicenceReader, DeliversTheDocumentInRequestedPiecesThenAnEmptyOne) {
     for (const TPieceCase& c : cases) {
         SCOPED_TRACE("resource " + std::to_string(c.ResourceId) + ", pieces of " +
                      std::to_string(c.Requested));
-        ASSERT_TRUE(LoadLicenceResource(MAKEINTRESOURCEA(c.ResourceId)));
+        TLicenceDocument document;
+        ASSERT_TRUE(LoadLicenceResource(MAKEINTRESOURCEA(c.ResourceId), document));
         std::string bytes;
-        EXPECT_EQ(ReadAll(c.Requested, &bytes), c.Pieces);
+        EXPECT_EQ(ReadAll(document, c.Requested, &bytes), c.Pieces);
         EXPECT_EQ(bytes, ResourceBytes(MAKEINTRESOURCEA(c.ResourceId)));
     }
 }
 
-TEST(LicenceReader, LoadingTheSameDocumentAgainStartsItOver) {
-    ASSERT_TRUE(LoadLicenceResource(MAKEINTRESOURCEA(201)));
-    std::string ignored;
-    ReadAll(4096, &ignored);  // read to the end
+// Each stream-in has a reader of its own: a second pass starts the document over, and two
+// passes at once do not take bytes from each other.
+TEST(LicenceReader, EachReaderStartsTheDocumentOver) {
+    TLicenceDocument document;
+    ASSERT_TRUE(LoadLicenceResource(MAKEINTRESOURCEA(201), document));
+    std::string first;
+    ReadAll(document, 4096, &first);  // read to the end
+    std::string second;
+    EXPECT_EQ(ReadAll(document, 4096, &second), (std::vector<LONG>{4096, 191, 0}));
+    EXPECT_EQ(second, first);
 
-    ASSERT_TRUE(LoadLicenceResource(MAKEINTRESOURCEA(201)));
-    std::string bytes;
-    EXPECT_EQ(ReadAll(4096, &bytes), (std::vector<LONG>{4096, 191, 0}));
-    EXPECT_EQ(bytes.size(), 4287u);
+    TLicenceReader one, other;
+    one.Document = other.Document = &document;
+    BYTE buffer[1000];
+    LONG delivered = 0;
+    LicenceStreamIn(reinterpret_cast<DWORD_PTR>(&one), buffer, 1000, &delivered);
+    LicenceStreamIn(reinterpret_cast<DWORD_PTR>(&other), buffer, 1000, &delivered);
+    EXPECT_EQ(one.Position, 1000);
+    EXPECT_EQ(other.Position, 1000);
 }
 
-TEST(LicenceReader, NamedDocumentsAreMatchedByNameNotByBuffer) {
+TEST(LicenceReader, NamedDocumentsAreFoundByName) {
     std::string name = "NAMEDDOC";
-    ASSERT_TRUE(LoadLicenceResource(name.c_str()));
-    std::string ignored;
-    ReadAll(4096, &ignored);
-    name.assign("SOMETHING ELSE");  // the reader must not keep the caller's buffer
-
-    const std::string sameName = "NAMEDDOC";
-    ASSERT_TRUE(LoadLicenceResource(sameName.c_str()));
+    TLicenceDocument document;
+    ASSERT_TRUE(LoadLicenceResource(name.c_str(), document));
+    name.assign("SOMETHING ELSE");  // the document does not depend on the caller's buffer
     std::string bytes;
-    ReadAll(4096, &bytes);
+    ReadAll(document, 4096, &bytes);
     EXPECT_EQ(bytes.size(), 4287u);
 }
 
-TEST(LicenceReader, AMissingDocumentIsReportedAsFalse) {
-    EXPECT_FALSE(LoadLicenceResource(MAKEINTRESOURCEA(299)));
-    EXPECT_FALSE(LoadLicenceResource("NO SUCH DOCUMENT"));
+TEST(LicenceReader, AMissingDocumentIsReportedAsFalseAndLeftEmpty) {
+    TLicenceDocument document;
+    ASSERT_TRUE(LoadLicenceResource(MAKEINTRESOURCEA(201), document));
+    EXPECT_FALSE(LoadLicenceResource(MAKEINTRESOURCEA(299), document));
+    EXPECT_EQ(document.Data, nullptr);
+    EXPECT_EQ(document.Size, 0);
+    EXPECT_FALSE(LoadLicenceResource("NO SUCH DOCUMENT", document));
 }
 
 }  // namespace

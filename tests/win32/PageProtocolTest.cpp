@@ -21,7 +21,8 @@
 #include "ModuleInstance.h"
 #include "ProgressPage.h"
 #include "WelcomePage.h"
-#include "WizardFrame.h"
+#include "WizardPage.h"
+#include "WizardSheet.h"
 #include "resource.h"
 
 namespace {
@@ -57,11 +58,19 @@ protected:
     }
     void TearDown() override { DestroyWindow(FSheet); }
 
+    // A page made as the sheet makes it: its WM_INITDIALOG gets the page's record, which
+    // carries the test's install session.
     HWND CreatePage(int templateId, DLGPROC proc) {
-        HWND page =
-            CreateDialogParamA(ModuleInstance, MAKEINTRESOURCEA(templateId), FSheet, proc, 0);
+        const PROPSHEETPAGEA_V1 record = RecordOf(templateId, proc);
+        HWND page = CreateDialogParamA(ModuleInstance, MAKEINTRESOURCEA(templateId), FSheet, proc,
+                                       reinterpret_cast<LPARAM>(&record));
         EXPECT_NE(page, nullptr) << "dialog " << templateId;
         return page;
+    }
+    PROPSHEETPAGEA_V1 RecordOf(int templateId, DLGPROC proc) {
+        PROPSHEETPAGEA_V1 record;
+        InitPageRecord(record, templateId, proc, FSession);
+        return record;
     }
 
     // Sends one notification straight to the page procedure, as the sheet's dialog would.
@@ -75,6 +84,7 @@ protected:
     }
 
     HWND FSheet = nullptr;
+    TInstallSession FSession;
 };
 
 // Answers Cancel to any question box of the setup that comes up while it lives, and tells
@@ -161,7 +171,11 @@ TEST_F(PageProtocol, EveryPageInitialisesAndAnswersTheNavigationTable) {
     for (int i = 0; i < WizardPageCount; ++i) {
         pages[i] = CreatePage(Pages[i].TemplateId, Pages[i].Proc);
         ASSERT_NE(pages[i], nullptr);
-        EXPECT_EQ(Pages[i].Proc(pages[i], WM_INITDIALOG, 0, 0), TRUE) << Pages[i].Name;
+        const PROPSHEETPAGEA_V1 record = RecordOf(Pages[i].TemplateId, Pages[i].Proc);
+        EXPECT_EQ(Pages[i].Proc(pages[i], WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&record)),
+                  TRUE)
+            << Pages[i].Name;
+        EXPECT_EQ(&SessionOf(pages[i]), &FSession) << Pages[i].Name;
         EXPECT_EQ(GetParent(pages[i]), FSheet);
     }
     for (const TProtocolCase& c : ProtocolCases) {
@@ -182,13 +196,12 @@ TEST_F(PageProtocol, EveryPageInitialisesAndAnswersTheNavigationTable) {
 TEST_F(PageProtocol, ProgressPageIsHeldUntilTheInstallHasFinished) {
     HWND page = CreatePage(IDD_PROGRESS_PAGE, ProgressPageProc);
     ASSERT_NE(page, nullptr);
-    InstallFinished = false;
+    FSession.InstallFinished = false;
     EXPECT_TRUE(Notify(page, ProgressPageProc, PSN_KILLACTIVE));
     EXPECT_EQ(GetWindowLongPtrA(page, DWLP_MSGRESULT), 1);
-    InstallFinished = true;
+    FSession.InstallFinished = true;
     EXPECT_TRUE(Notify(page, ProgressPageProc, PSN_KILLACTIVE));
     EXPECT_EQ(GetWindowLongPtrA(page, DWLP_MSGRESULT), 0);
-    InstallFinished = false;
     DestroyWindow(page);
 }
 
@@ -257,7 +270,7 @@ TEST_F(PageProtocol, ReadDlgTextTakesAtMost260Characters) {
 }
 
 TEST_F(PageProtocol, LicencePageShowsTheDocumentReadOnly) {
-    ASSERT_TRUE(LoadLicenceResource(MAKEINTRESOURCEA(IDR_LICENCE_RTF)));
+    ASSERT_TRUE(LoadLicenceResource(MAKEINTRESOURCEA(IDR_LICENCE_RTF), FSession.Licence));
     HWND page = CreatePage(IDD_LICENCE_PAGE, LicencePageProc);
     ASSERT_NE(page, nullptr);
     HWND control = GetDlgItem(page, IDC_LICENCE_TEXT);

@@ -115,7 +115,9 @@ TEST(ExtractionWorkerTest, AFolderUnderAFileStartsNoThread) {
     ASSERT_TRUE(WriteWholeFile(folder.File("taken"), {1}));
     TMessageSink sink;
     {
-        TProcessFilesThread worker(sink.Window(), folder.File("taken") + "\\Lunar tapestry");
+        TInstallSession workerSession;
+        workerSession.TargetFolder = folder.File("taken") + "\\Lunar tapestry";
+        TProcessFilesThread worker(sink.Window(), workerSession);
         EXPECT_TRUE(worker.FolderFailed);
     }  // destruction returns at once: there is no thread to wait for
     sink.PumpFor(200);
@@ -135,7 +137,9 @@ TEST(ExtractionWorkerTest, ProgressCountsEveryEntry) {
     TTempFolder folder;
     ASSERT_TRUE(WriteWholeFile(folder.File("taken"), {1}));
     TMessageSink sink;
-    TProcessFilesThread worker(sink.Window(), folder.File("taken") + "\\x");  // no thread
+    TInstallSession workerSession;
+    workerSession.TargetFolder = folder.File("taken") + "\\x";
+    TProcessFilesThread worker(sink.Window(), workerSession);  // no thread
     const int32_t half = TotalUnpackedSize / 2;
     TArcFileHeader header{};
     header.UnpackedSize = half;
@@ -169,7 +173,9 @@ TEST(ExtractionWorkerTest, TargetsKeepOnlyTheFileNameAndOneSeparator) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder + " + " + c.entry);
-        TProcessFilesThread worker(sink.Window(), c.folder);
+        TInstallSession workerSession;
+        workerSession.TargetFolder = c.folder;
+        TProcessFilesThread worker(sink.Window(), workerSession);
         ASSERT_TRUE(worker.FolderFailed);
         std::string target;
         worker.OnGetTargetPath(c.entry, target);
@@ -181,44 +187,45 @@ TEST(ExtractionWorkerTest, TargetsKeepOnlyTheFileNameAndOneSeparator) {
 // of the current drive.
 TEST(ExtractionWorkerTest, AnEmptyDestinationWritesNothingButTheScreenSaver) {
     TMessageSink sink;
-    OverwriteMode = TOverwriteMode::OverwriteAll;
+    TInstallSession session;
+    session.TargetFolder = "";
+    session.OverwriteMode = TOverwriteMode::OverwriteAll;
     {
-        TProcessFilesThread worker(sink.Window(), "");
+        TProcessFilesThread worker(sink.Window(), session);
         ASSERT_TRUE(sink.PumpUntil(WM_EXTRACT_DONE));
     }
     EXPECT_EQ(sink.Values(WM_EXTRACT_DONE), std::vector<LPARAM>{11});
     EXPECT_FALSE(FileExists("C:\\LTRemove.exe"));
     EXPECT_FALSE(FileExists("\\LTRemove.exe"));
-    EXPECT_TRUE(FileExists(ScreenSaverPath));
-    DeleteFileA(ScreenSaverPath.c_str());
-    OverwriteMode = TOverwriteMode::Ask;
+    EXPECT_TRUE(FileExists(session.ScreenSaverPath));
+    DeleteFileA(session.ScreenSaverPath.c_str());
 }
 
 TEST(ExtractionWorkerTest, InstallsThePayload) {
     TTempFolder folder;
     TMessageSink sink;
-    OverwriteMode = TOverwriteMode::Ask;
+    TInstallSession session;
     const std::string destination = folder.File("Tarvik\\Lunar tapestry\\");
-    InstalledItems = TInstallLog();
+    session.TargetFolder = destination;
     {
-        TProcessFilesThread worker(sink.Window(), destination);
+        TProcessFilesThread worker(sink.Window(), session);
         ASSERT_FALSE(worker.FolderFailed);
         ASSERT_TRUE(sink.PumpUntil(WM_EXTRACT_DONE));
     }
     // The record: the two folders made, and every file as written.
-    EXPECT_EQ(InstalledItems.Folders, (std::vector<std::string>{
-                                          folder.File("Tarvik"),
-                                          folder.File("Tarvik\\Lunar tapestry")}));
-    ASSERT_EQ(InstalledItems.Files.size(), 5u);
-    for (const TLoggedFile& file : InstalledItems.Files) {
+    EXPECT_EQ(session.InstalledItems.Folders,
+              (std::vector<std::string>{folder.File("Tarvik"),
+                                        folder.File("Tarvik\\Lunar tapestry")}));
+    ASSERT_EQ(session.InstalledItems.Files.size(), 5u);
+    for (const TLoggedFile& file : session.InstalledItems.Files) {
         SCOPED_TRACE(file.Path);
         TFileFacts facts;
         ASSERT_TRUE(ReadFileFacts(file.Path, facts));
         EXPECT_GT(facts.Size, 0);
         EXPECT_EQ(facts, file.Facts);
     }
-    const TInstallLog firstRecord = InstalledItems;
-    EXPECT_EQ(InstallFolder, folder.File("Tarvik\\Lunar tapestry"));
+    const TInstallLog firstRecord = session.InstalledItems;
+    EXPECT_EQ(session.InstallFolder, folder.File("Tarvik\\Lunar tapestry"));
     EXPECT_EQ(sink.Values(WM_EXTRACT_DONE), std::vector<LPARAM>{0});
     const std::vector<LPARAM> progress = sink.Values(WM_EXTRACT_PROGRESS);
     ASSERT_FALSE(progress.empty());
@@ -228,26 +235,25 @@ TEST(ExtractionWorkerTest, InstallsThePayload) {
 
     char windowsFolder[MAX_PATH];
     GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder));
-    EXPECT_EQ(ScreenSaverPath, std::string(windowsFolder) + "\\Lunar Tapestry.scr");
-    EXPECT_EQ(ScreenSaverPathForLaunch(), ScreenSaverPath);
-    EXPECT_TRUE(FileExists(ScreenSaverPath));
-    EXPECT_EQ(LocalWriteTime(ScreenSaverPath), (std::vector<int>{1997, 10, 1, 1, 0, 0}));
+    EXPECT_EQ(session.ScreenSaverPath, std::string(windowsFolder) + "\\Lunar Tapestry.scr");
+    EXPECT_EQ(session.ScreenSaverPathForLaunch(), session.ScreenSaverPath);
+    EXPECT_TRUE(FileExists(session.ScreenSaverPath));
+    EXPECT_EQ(LocalWriteTime(session.ScreenSaverPath), (std::vector<int>{1997, 10, 1, 1, 0, 0}));
     EXPECT_TRUE(FileExists(folder.File("Tarvik\\Lunar tapestry\\LTRemove.exe")));
     EXPECT_FALSE(FileExists(folder.File("Tarvik\\Lunar tapestry\\Lunar Tapestry.scr")));
 
     // A second run finds everything the same: the first answer decides (here: keep all).
-    OverwriteMode = TOverwriteMode::SkipAll;
+    session.OverwriteMode = TOverwriteMode::SkipAll;
     TMessageSink again;
     {
-        TProcessFilesThread worker(again.Window(), destination);
+        TProcessFilesThread worker(again.Window(), session);
         ASSERT_TRUE(again.PumpUntil(WM_EXTRACT_DONE));
     }
     EXPECT_EQ(again.Values(WM_EXTRACT_DONE), std::vector<LPARAM>{11});
-    EXPECT_EQ(ScreenSaverPath, "");  // declined: no screen saver path
+    EXPECT_EQ(session.ScreenSaverPath, "");  // declined: no screen saver path
     // Nothing written, nothing made: the record gains nothing.
-    EXPECT_EQ(FormatInstallLog(InstalledItems), FormatInstallLog(firstRecord));
+    EXPECT_EQ(FormatInstallLog(session.InstalledItems), FormatInstallLog(firstRecord));
     DeleteFileA((std::string(windowsFolder) + "\\Lunar Tapestry.scr").c_str());
-    OverwriteMode = TOverwriteMode::Ask;
 }
 
 // Leaving the wizard in the middle of the extraction: the worker stops at its next buffer and
@@ -261,10 +267,12 @@ TEST(ExtractionWorkerTest, AStopRequestEndsTheExtractionWithoutLeftovers) {
     ASSERT_TRUE(WriteWholeFile(destination + "\\LTRemove.exe", older));
     char windowsFolder[MAX_PATH];
     GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder));
-    OverwriteMode = TOverwriteMode::OverwriteAll;
+    TInstallSession session;
+    session.TargetFolder = destination;
+    session.OverwriteMode = TOverwriteMode::OverwriteAll;
     TMessageSink sink;
     {
-        TProcessFilesThread worker(sink.Window(), destination);
+        TProcessFilesThread worker(sink.Window(), session);
         ASSERT_FALSE(worker.FolderFailed);
         // The first report inside an entry (not the 0 of an entry's start) asks for the stop.
         sink.OnReceived = [&](UINT message, LPARAM value) {
@@ -281,45 +289,46 @@ TEST(ExtractionWorkerTest, AStopRequestEndsTheExtractionWithoutLeftovers) {
                 << "a temporary file was left: " << item.path().string();
     }
     DeleteFileA((std::string(windowsFolder) + "\\Lunar Tapestry.scr").c_str());
-    OverwriteMode = TOverwriteMode::Ask;
 }
 
 TEST(ShortcutWorkerTest, WritesTheSettingsShortcutInTheGroupFolder) {
     TTempFolder folder;
     TMessageSink sink;
+    TInstallSession session;
     const std::string group = folder.File("Lunar tapestry");
-    InstalledItems = TInstallLog();
     {
-        TProcessShortsThread worker(sink.Window(), group + "\\", "C:\\windows\\Lunar Tapestry.scr");
+        TProcessShortsThread worker(sink.Window(), group + "\\", "C:\\windows\\Lunar Tapestry.scr",
+                                    session);
         EXPECT_FALSE(worker.FolderFailed);
         ASSERT_TRUE(sink.PumpUntil(WM_SHORTCUTS_DONE));
     }
     EXPECT_EQ(sink.Values(WM_SHORTCUTS_DONE), std::vector<LPARAM>{0});
-    EXPECT_EQ(ShortcutFolder, group);
+    EXPECT_EQ(session.ShortcutFolder, group);
     TShellLinkFields link = ReadShellLink(ReadWholeFile(group + "\\Lunar Tapestry Settings.Lnk"));
     ASSERT_TRUE(link.Valid);
     EXPECT_EQ(link.Arguments, "desk.cpl,InstallScreenSaver C:\\windows\\Lunar Tapestry.scr");
     EXPECT_EQ(link.Description, "Lunar Tapestry Settings");
     EXPECT_EQ(link.IconLocation, "C:\\windows\\Lunar Tapestry.scr");
     // The record: the group folder made, and the shortcut as written.
-    EXPECT_EQ(InstalledItems.Folders, std::vector<std::string>{group});
-    ASSERT_EQ(InstalledItems.Files.size(), 1u);
-    EXPECT_EQ(InstalledItems.Files[0].Path, group + "\\Lunar Tapestry Settings.Lnk");
+    EXPECT_EQ(session.InstalledItems.Folders, std::vector<std::string>{group});
+    ASSERT_EQ(session.InstalledItems.Files.size(), 1u);
+    EXPECT_EQ(session.InstalledItems.Files[0].Path, group + "\\Lunar Tapestry Settings.Lnk");
     TFileFacts facts;
-    ASSERT_TRUE(ReadFileFacts(InstalledItems.Files[0].Path, facts));
-    EXPECT_EQ(facts, InstalledItems.Files[0].Facts);
+    ASSERT_TRUE(ReadFileFacts(session.InstalledItems.Files[0].Path, facts));
+    EXPECT_EQ(facts, session.InstalledItems.Files[0].Facts);
 }
 
 TEST(ShortcutWorkerTest, AGroupFolderUnderAFileReportsAtOnce) {
     TTempFolder folder;
     ASSERT_TRUE(WriteWholeFile(folder.File("file"), {1}));
     TMessageSink sink;
-    ShortcutFolder = "before";
-    TProcessShortsThread worker(sink.Window(), folder.File("file\\group"), "C:\\x.scr");
+    TInstallSession session;
+    session.ShortcutFolder = "before";
+    TProcessShortsThread worker(sink.Window(), folder.File("file\\group"), "C:\\x.scr", session);
     EXPECT_TRUE(worker.FolderFailed);
     // Sent within the construction, on this thread: already handled.
     EXPECT_EQ(sink.Values(WM_SHORTCUTS_DONE), std::vector<LPARAM>{1});
-    EXPECT_EQ(ShortcutFolder, "before");
+    EXPECT_EQ(session.ShortcutFolder, "before");
 }
 
 }  // namespace

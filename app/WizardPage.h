@@ -1,7 +1,7 @@
 #pragma once
-// The wizard: a property sheet in wizard mode with five pages, and what the pages share: the
-// answers to the sheet's navigation notifications (one table, one row per page), the exit
-// confirmation, reading an edit box. UI thread only.
+// What every wizard page shares: the answers to the sheet's navigation notifications (one
+// table, one row per page), the exit confirmation, reading an edit box, the browse buttons'
+// icons, and the install session that the page's record carries. UI thread only.
 
 #include <windows.h>
 
@@ -10,14 +10,13 @@
 
 #include <string>
 
-constexpr int WizardPageCount = 5;
+class TInstallSession;
 
-// Fills one page record of the first version of the layout (PSP_USEICONID, "MAINICON").
-void InitPageRecord(PROPSHEETPAGEA_V1& page, int templateId, DLGPROC pageProc);
-
-// Builds the sheet with the five pages, parented to the host window, and runs it until the
-// user finishes or cancels.
-void RunWizardSheet(HWND hostWindow);
+// The session of a page's record (its page parameter), which WM_INITDIALOG's lParam points to:
+// kept with the page window and returned. Every page that uses the session calls it first.
+TInstallSession& AttachSession(HWND page, LPARAM initParam);
+// The session that AttachSession kept with the page.
+TInstallSession& SessionOf(HWND page);
 
 // "Are you sure you want to exit?": true unless the user answers Cancel (or Escape).
 bool ConfirmExit(HWND page);
