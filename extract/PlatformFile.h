@@ -1,8 +1,9 @@
 #pragma once
-// The one door from the extraction core to the operating system: files, their times and
-// resources of the running program. PlatformFile_win32.cpp
-// makes the real Win32 calls; PlatformFile_posix.cpp stands in for them on Linux, where a
-// program or a test registers the resources it wants the core to see.
+// The one door from the extraction core to the operating system: files, their times, the
+// running program's own path and its resources. PlatformFile_win32.cpp makes the real Win32
+// calls; PlatformFile_posix.cpp stands in for them on Linux, where a program or a test
+// registers the resources it wants the core to see. The uninstaller and the screen saver take
+// the running program's path from here too.
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,11 @@
 // Records in the system registry, all under HKEY_LOCAL_MACHINE: the product key (where the
 // product went, and its Start-menu group), the App Paths entry of a program file and the
 // Uninstall entry. String values, but for the Uninstall entry's numbers that Windows reads as
-// numbers (EstimatedSize, NoModify, NoRepair). The caller names the keys and gives every text.
-// Values are written, never read back and never deleted. UI thread.
+// numbers (EstimatedSize, NoModify, NoRepair). The caller names the keys and gives every text;
+// the product key's value names are the product's own (ProductIdentity.h). Only the record of
+// what was installed is read back (by a reinstall, which merges it, and by the uninstaller);
+// nothing here deletes a key or value (the uninstaller does: uninstall/RemoveProduct_win32).
+// Called on the thread that runs the install (the wizard's UI thread) or the removal.
 
 #include <windows.h>
 

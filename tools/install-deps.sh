@@ -10,7 +10,6 @@ packages=(
     osslsigncode                # Authenticode signatures on the Windows programs
     clang libclang-rt-14-dev
     zlib1g-dev libdeflate-dev   # the comparators of the decoding benchmark
-    linux-perf valgrind         # profiling the decoder
     qemu-system-x86 debootstrap busybox-static cpio e2fsprogs xz-utils  # the 32-bit tier
 )
 

@@ -56,7 +56,8 @@ const char* ArgumentsOf(const char* commandLine) {
 }
 
 // The switches: /S (or -S) for a removal without questions, /LOG=FILE (quoted when it has
-// blanks) for its log. Either case; anything else is passed over, as before there were switches.
+// blanks) for its log. Either case; anything else is passed over, so a start with other
+// arguments asks and removes as a plain start does.
 struct TRemoveOptions {
     bool Silent = false;
     std::string LogFile;

@@ -1,5 +1,5 @@
 // Damaged packed data: the decoder must end, stay inside its buffers and never produce more
-// than the entry's size; the wrong checksum then tells the driver.
+// than the entry's size; the wrong checksum then tells the extraction run.
 
 #include <gtest/gtest.h>
 

@@ -108,8 +108,8 @@ struct DamagedCase {
     bool unexpectedEnd;  // "Unexpected end of file" reported
 };
 
-// Every archive here once reported success although its walk ended early or an entry was
-// wrong; each must now end with its own code, and keep what was good before the damage.
+// Archives whose walk ends early or whose entry is wrong, each in a way that a run could take
+// for success: each ends with its own code, and keeps what was good before the damage.
 TEST(DamagedArchiveTest, EachDamageHasItsCode) {
     const Bytes good = GoodArchive();
     const size_t secondAt = MainEnd + 32 + 9 + 15;  // "first.txt", 15 bytes of data

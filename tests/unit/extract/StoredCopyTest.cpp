@@ -1,5 +1,5 @@
 // Stored entries, and the two doors of every entry: packed bytes in (ReadPacked) and unpacked
-// bytes out with the checksum (WriteUnpacked), with the driver's flags for entries that are
+// bytes out with the checksum (WriteUnpacked), with the run's flags for entries that are
 // decoded but not written.
 
 #include <gtest/gtest.h>

@@ -38,7 +38,7 @@ TEST_F(PackCommandTest, PacksFilesThatExtractAgain) {
     ASSERT_EQ(status, 0);
     EXPECT_FALSE(FileExists(FFolder.File("out.rar.partial")));
     const TExtracted extracted =
-        ExtractThroughDriver(ReadWholeFile(FFolder.File("out.rar")), {"a.txt", "b.bin"});
+        ExtractThroughRun(ReadWholeFile(FFolder.File("out.rar")), {"a.txt", "b.bin"});
     EXPECT_EQ(extracted.Result, 0);
     EXPECT_EQ(extracted.Files[0], TextLike(20000, 1));
     EXPECT_EQ(extracted.Files[1], RandomBytes(700, 2));

@@ -88,7 +88,7 @@ Packer::TPackEntry Entry(const std::string& name, const Bytes& data) {
     return entry;
 }
 
-TExtracted ExtractThroughDriver(const Bytes& archive, const std::vector<std::string>& names) {
+TExtracted ExtractThroughRun(const Bytes& archive, const std::vector<std::string>& names) {
     TTempFolder folder;
     TExtracted extracted;
     TRecordingHost host;

@@ -1,6 +1,6 @@
 #pragma once
 // Inputs for the packer's tests, made from a seed so every run packs the same bytes, and the
-// round trip through the project's own extraction driver.
+// round trip through the project's own extraction run.
 
 #include <cstdint>
 #include <string>
@@ -29,8 +29,8 @@ struct TExtracted {
     std::vector<bool> Present;  // whether the entry's file exists at all
     std::vector<std::string> Errors;
 };
-// Runs the extraction driver over `archive` as the installer does and reads back every entry,
+// Runs an extraction over `archive` as the installer does and reads back every entry,
 // which must have distinct names.
-TExtracted ExtractThroughDriver(const Bytes& archive, const std::vector<std::string>& names);
+TExtracted ExtractThroughRun(const Bytes& archive, const std::vector<std::string>& names);
 
 }  // namespace PackerTest

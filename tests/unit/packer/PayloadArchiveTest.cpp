@@ -48,7 +48,7 @@ TEST(PayloadArchive, HoldsWhatTheInstallerExpects) {
     // decodes it.
     EXPECT_EQ(multimediaEntries, (std::vector<std::string>{"Tapestry.bmp", "Chime.wav"}));
 
-    const PackerTest::TExtracted extracted = PackerTest::ExtractThroughDriver(archive, names);
+    const PackerTest::TExtracted extracted = PackerTest::ExtractThroughRun(archive, names);
     EXPECT_EQ(extracted.Result, 0);
     size_t extractedBytes = 0;
     for (const auto& file : extracted.Files)

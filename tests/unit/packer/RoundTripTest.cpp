@@ -1,6 +1,6 @@
-// Archives from the packer, extracted by the project's own driver and decoder: every entry must
-// come back byte for byte with a matching CRC, and the encoder must really have used the
-// feature each case is about.
+// Archives from the packer, extracted by the project's own extraction run and decoder: every
+// entry must come back byte for byte with a matching CRC, and the encoder must really have used
+// the feature each case is about.
 #include <gtest/gtest.h>
 
 #include "ArchiveWriter.h"
@@ -36,7 +36,7 @@ TEncodeStats ExpectRoundTrip(const std::vector<TPackEntry>& entries, const TPack
     std::vector<std::string> names;
     for (const TPackEntry& entry : entries)
         names.push_back(entry.Name);
-    const TExtracted extracted = ExtractThroughDriver(packed.Archive, names);
+    const TExtracted extracted = ExtractThroughRun(packed.Archive, names);
     EXPECT_EQ(extracted.Result, 0);
     EXPECT_TRUE(extracted.Errors.empty());
     for (size_t i = 0; i < entries.size(); ++i) {

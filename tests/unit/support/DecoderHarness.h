@@ -1,5 +1,5 @@
 #pragma once
-// Runs the decoder on packed bytes held in memory, the way the driver calls it: sets the
+// Runs the decoder on packed bytes held in memory, the way an extraction run calls it: sets the
 // per-entry state, decodes into a 1 MB window, and hands back what was written.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,9 @@
+// What a run does with each entry: written, stamped and announced to the host; a failure costs
+// only its own entry and the last failure's code stands; entries passed over (an old version,
+// a continued part, one without a target) and what a solid archive still needs of them; an
+// existing file replaced or kept; the independent fixtures; damaged data. Also the run's
+// codes when there is no archive at all.
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,7 +24,7 @@ using TestArchive::TEntry;
 
 // Runs an extraction the way setup.exe does, with a host that records what the run tells it.
 // Entries go into a temporary folder by their file name.
-class DriverTest : public ::testing::Test {
+class ExtractRunEntriesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FHost.TargetFor = [this](const std::string& name, std::string& target) {
@@ -54,7 +60,7 @@ TEntry Broken(TEntry entry) {
     return entry;
 }
 
-TEST_F(DriverTest, MissingResourceAndNoArchiveEndTheRunAtOnce) {
+TEST_F(ExtractRunEntriesTest, MissingResourceAndNoArchiveEndTheRunAtOnce) {
     RunRegistered();
     EXPECT_EQ(ExtractResult, 2);
     Run(Bytes(100, 'x'));
@@ -63,7 +69,7 @@ TEST_F(DriverTest, MissingResourceAndNoArchiveEndTheRunAtOnce) {
     EXPECT_TRUE(FStatuses.empty());
 }
 
-TEST_F(DriverTest, StoredEntriesAreWrittenStampedAndAnnounced) {
+TEST_F(ExtractRunEntriesTest, StoredEntriesAreWrittenStampedAndAnnounced) {
     TBuilder archive;
     archive.Start(0, 6)
         .File(TestArchive::Stored("one.txt", "first"))
@@ -82,7 +88,7 @@ TEST_F(DriverTest, StoredEntriesAreWrittenStampedAndAnnounced) {
     }
 }
 
-TEST_F(DriverTest, FailuresCostOnlyTheirEntryAndTheLastOneWins) {
+TEST_F(ExtractRunEntriesTest, FailuresCostOnlyTheirEntryAndTheLastOneWins) {
     TEntry refused = TestArchive::Stored("refused.txt", "v21");
     refused.NeededVersion = 21;
     TEntry folder = TestArchive::Stored("folder", "");
@@ -111,7 +117,7 @@ TEST_F(DriverTest, FailuresCostOnlyTheirEntryAndTheLastOneWins) {
     EXPECT_EQ(Contents("last.txt"), "ok3");
 }
 
-TEST_F(DriverTest, ResultIsNeverSetBackToZero) {
+TEST_F(ExtractRunEntriesTest, ResultIsNeverSetBackToZero) {
     TBuilder archive;
     archive.Start().File(TestArchive::Stored("fine.txt", "fine"));
     TServedArchive served(archive.Result());
@@ -121,7 +127,7 @@ TEST_F(DriverTest, ResultIsNeverSetBackToZero) {
     EXPECT_EQ(Contents("fine.txt"), "fine");
 }
 
-TEST_F(DriverTest, AnUndecodableOldVersionIsPassedOverWithoutALeftover) {
+TEST_F(ExtractRunEntriesTest, AnUndecodableOldVersionIsPassedOverWithoutALeftover) {
     TEntry old = TestArchive::Stored("old.txt", "lz data of an older format");
     old.NeededVersion = 15;
     old.PackMethod = 0x33;
@@ -134,7 +140,7 @@ TEST_F(DriverTest, AnUndecodableOldVersionIsPassedOverWithoutALeftover) {
     EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"next.txt", "old-stored.txt"}));
 }
 
-TEST_F(DriverTest, AFailedReplacementKeepsTheExistingFile) {
+TEST_F(ExtractRunEntriesTest, AFailedReplacementKeepsTheExistingFile) {
     ASSERT_TRUE(WriteWholeFile(FFolder.File("keep.txt"), {'o', 'l', 'd'}));
     ASSERT_TRUE(WriteWholeFile(FFolder.File("replace.txt"), {'o', 'l', 'd'}));
     TBuilder archive;
@@ -148,7 +154,7 @@ TEST_F(DriverTest, AFailedReplacementKeepsTheExistingFile) {
     EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"keep.txt", "replace.txt"}));
 }
 
-TEST_F(DriverTest, AnUnwritableTargetIsCode11) {
+TEST_F(ExtractRunEntriesTest, AnUnwritableTargetIsCode11) {
     FHost.TargetFor = [this](const std::string& name, std::string& target) {
         target = FFolder.File("missing-folder/" + name);
     };
@@ -159,7 +165,7 @@ TEST_F(DriverTest, AnUnwritableTargetIsCode11) {
     EXPECT_TRUE(FilesInFolder().empty());
 }
 
-TEST_F(DriverTest, ContinuedEntriesArePassedOverUnasked) {
+TEST_F(ExtractRunEntriesTest, ContinuedEntriesArePassedOverUnasked) {
     TEntry continued = TestArchive::Stored("part2.txt", "tail of a split file");
     continued.Flags |= FileContinuedFromPrevious;
     TBuilder archive;
@@ -169,9 +175,9 @@ TEST_F(DriverTest, ContinuedEntriesArePassedOverUnasked) {
     EXPECT_EQ(FAskedFor, std::vector<std::string>{"whole.txt"});
 }
 
-TEST_F(DriverTest, WithoutATargetCallbackEntriesGoBesideTheProgram) {
+TEST_F(ExtractRunEntriesTest, WithoutATargetCallbackEntriesGoBesideTheProgram) {
     FHost.TargetFor = nullptr;
-    const std::string name = "lt-driver-beside-exe.txt";
+    const std::string name = "lt-run-beside-exe.txt";
     TBuilder archive;
     archive.Start().File(TestArchive::Stored("some\\folder\\" + name, "beside"));
     Run(archive.Result());
@@ -196,7 +202,7 @@ const FixtureCase FixtureCases[] = {
       "s6_switch_first.txt"}},
 };
 
-TEST_F(DriverTest, ExtractsTheIndependentFixtures) {
+TEST_F(ExtractRunEntriesTest, ExtractsTheIndependentFixtures) {
     for (const FixtureCase& c : FixtureCases) {
         SCOPED_TRACE(c.archive);
         const std::string base = FixturePath("independent-rar20/");
@@ -211,7 +217,7 @@ TEST_F(DriverTest, ExtractsTheIndependentFixtures) {
     EXPECT_TRUE(FErrors.empty());
 }
 
-TEST_F(DriverTest, ASolidEntryThatIsNotWrittenStillFeedsTheDecoder) {
+TEST_F(ExtractRunEntriesTest, ASolidEntryThatIsNotWrittenStillFeedsTheDecoder) {
     const std::string base = FixturePath("independent-rar20/");
     FEmptyTargetFor = "s2_repeat_first.txt";
     Run(ReadWholeFile(base + "c25_solid_basic.rar"));
@@ -226,7 +232,7 @@ TEST_F(DriverTest, ASolidEntryThatIsNotWrittenStillFeedsTheDecoder) {
               FStatuses.end());
 }
 
-TEST_F(DriverTest, DamagedCompressedDataIsCaughtByTheChecksum) {
+TEST_F(ExtractRunEntriesTest, DamagedCompressedDataIsCaughtByTheChecksum) {
     Bytes archive = ReadWholeFile(FixturePath("independent-rar20/c12_table_switches.rar"));
     ASSERT_GT(archive.size(), 400u);
     for (size_t at : {size_t{120}, archive.size() / 2, archive.size() - 3}) {
