@@ -1,5 +1,6 @@
 #include "ExtractionWorker.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -37,8 +38,7 @@ TExistingFile ProbeTarget(void*, const std::string& target) {
         return TExistingFile::Older;
     const uint64_t writeTime =
         (static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
-    const uint64_t stampTime =
-        Platform::FileTimeOfLocalDosTime(InstallTimeStamp.DosDate, InstallTimeStamp.DosTime);
+    const uint64_t stampTime = Platform::FileTimeOfLocalDosTime(InstallDosDate, InstallDosTime);
     return CompareWithStamp(writeTime, stampTime);
 }
 
@@ -82,23 +82,10 @@ int32_t PercentOf(int32_t value, int32_t total) {
     return value * 100 / total;
 }
 
-int32_t PayloadUnpackedSize() {
-    TMyResourceStream archive;
-    if (!archive.Open("#101"))
-        return 0;
-    TArchiveReader reader(archive, nullptr);
-    int64_t total = 0;
-    if (reader.Open()) {
-        while (reader.NextEntry())
-            total += reader.FileHeader.UnpackedSize;
-    }
-    archive.Close();
-    return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
-}
-
 TProcessFilesThread::TProcessFilesThread(HWND ownerWindow, TInstallSession& session)
     : TWorkerThread(ownerWindow),
-      FTotal(PayloadUnpackedSize()),
+      // The progress rule counts in 32 bits; the payload comes nowhere near 2 GiB.
+      FTotal(static_cast<int32_t>(std::min<int64_t>(session.Payload.UnpackedTotal(), INT32_MAX))),
       FSession(session),
       FFolder(session.TargetFolder) {
 #ifdef LT_TEST_HOOKS
@@ -124,7 +111,9 @@ void TProcessFilesThread::Execute() {
     {
         // The run and its 1 MB window live only while the thread extracts.
         std::unique_ptr<TExtractRun> run(new (std::nothrow) TExtractRun(*this));
-        result = run ? run->ExtractArchive() : ResultNoMemory;
+        if (run)
+            run->FileTime = InstallTimeStamp;
+        result = run ? run->ExtractArchive(FSession.Payload.Stream()) : ResultNoMemory;
     }
     ExtractionStopped = result == ResultStopped;
     Report(WM_EXTRACT_DONE, result);

@@ -69,9 +69,6 @@ private:
 // 0 for a zero total, 100 when value exceeds total.
 int32_t PercentOf(int32_t value, int32_t total);
 
-// The sum of the unpacked sizes of the payload's entries (resource "#101" of type "ARC"), read
-// from its own file headers as the archive tool lists them; 0 when there is no payload.
-int32_t PayloadUnpackedSize();
 
 // The Windows folder, when its drive reports free space; empty otherwise.
 std::string UsableWindowsFolder();

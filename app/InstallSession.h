@@ -16,6 +16,7 @@
 #include <string>
 
 #include "InstallLog.h"
+#include "Payload.h"
 #include "TargetPolicy.h"
 
 class TProcessFilesThread;
@@ -72,6 +73,8 @@ public:
     std::string ShortcutSubPath;
     // The licence page's document.
     TLicenceDocument Licence;
+    // The archive this run installs, opened once by the entry.
+    TPayload Payload;
 
     // The extraction thread records the screen saver's path once per run (the payload holds
     // one screen saver entry, and a run has at most one extraction thread at a time). The exit

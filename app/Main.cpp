@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "ArchiveCheck.h"
 #include "HostWindow.h"
+#include "InstallSession.h"
 #include "PayloadInfo.h"
 #include "ProductTexts.h"
 #include "Registry_win32.h"
@@ -24,8 +24,8 @@ bool ConfirmInstallOverPrevious(HWND hostWindow) {
 
 // Before the first page: a payload damaged on its way here (a broken download, a bad disk)
 // would otherwise fail halfway through the install, after files and records were written.
-bool PayloadIsWhole(HWND hostWindow) {
-    if (CheckPayload(TotalUnpackedSize) == ResultOk)
+bool PayloadIsWhole(HWND hostWindow, TPayload& payload) {
+    if (payload.Check(TotalUnpackedSize) == ResultOk)
         return true;
     MessageBoxA(hostWindow, DamagedPackage, ErrorCaption, MB_OK | MB_ICONERROR);
     return false;
@@ -41,9 +41,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return RunWithSwitches(options, arguments, TotalUnpackedSize);
 
     HWND hostWindow = CreateHostWindow();
-    if (PayloadIsWhole(hostWindow) &&
+    TInstallSession session;
+    session.Payload.Open();  // a program without one fails the check
+    if (PayloadIsWhole(hostWindow, session.Payload) &&
         (!FindPreviousInstall(ProductKey) || ConfirmInstallOverPrevious(hostWindow)))
-        RunWizard(hostWindow);
+        RunWizard(hostWindow, session);
     // Already gone after the wizard; otherwise this ends the host window.
     DestroyWindow(hostWindow);
     return 0;

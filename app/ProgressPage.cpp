@@ -54,7 +54,8 @@ TInstallRecords InstallRecordsOf(const TInstallSession& session) {
     records.Publisher = UninstallPublisher;
     records.DisplayVersion = UninstallDisplayVersion;
     // Every entry of the payload, the screen saver in the Windows folder included, in KB.
-    records.EstimatedSizeKb = static_cast<uint32_t>((int64_t{PayloadUnpackedSize()} + 1023) / 1024);
+    records.EstimatedSizeKb =
+        static_cast<uint32_t>((session.Payload.UnpackedTotal() + 1023) / 1024);
     records.QuietUninstallSwitch = QuietRemoveSwitch;
     return records;
 }

@@ -72,10 +72,9 @@ bool LaunchScreenSaverInstaller(const std::string& screenSaverPath) {
     return true;
 }
 
-void RunWizard(HWND hostWindow) {
+void RunWizard(HWND hostWindow, TInstallSession& session) {
     const TRichEditLibrary richEdit;
     SystemInitCommonControls();
-    TInstallSession session;
     // Located before the sheet exists; a missing licence only leaves the control empty.
     LoadLicenceResource(MAKEINTRESOURCEA(IDR_LICENCE_RTF), session.Licence);
 
@@ -85,4 +84,4 @@ void RunWizard(HWND hostWindow) {
     SendMessageA(hostWindow, WM_CLOSE, 0, 0);
     if (session.LaunchSettings)
         LaunchScreenSaverInstaller(session.ScreenSaverPathForLaunch());
-}  // the session and then the rich edit library go here, after the launch
+}  // the rich edit library is freed here, after the launch

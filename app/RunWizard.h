@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "InstallSession.h"
+
 // The command that hands a screen saver file to the Display control panel's installer. The
 // path follows unquoted: the installer takes the rest of the command line as the path.
 std::string ScreenSaverInstallerCommand(const std::string& screenSaverPath);
@@ -15,7 +17,7 @@ std::string ScreenSaverInstallerCommand(const std::string& screenSaverPath);
 // False when the process could not be started; the setup does not report it.
 bool LaunchScreenSaverInstaller(const std::string& screenSaverPath);
 
-// Runs the wizard parented to the host window with an install session of its own, closes the
-// host, then launches the installer when the install asked for it (the session's
-// LaunchSettings).
-void RunWizard(HWND hostWindow);
+// Runs the wizard for `session` parented to the host window, closes the host, then launches the
+// installer when the install asked for it (the session's LaunchSettings). Both workers have
+// ended when it returns.
+void RunWizard(HWND hostWindow, TInstallSession& session);

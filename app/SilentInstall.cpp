@@ -28,28 +28,6 @@
 
 namespace {
 
-// Sizes in 32 bits, as the progress rule counts them: no entry of the payload comes near 2 GiB.
-using TEntrySizes = std::vector<std::pair<std::string, int32_t>>;
-
-// The unpacked size of each payload entry by its name, from the archive's own headers: the log
-// gives it for an entry that fails before its first byte, too.
-TEntrySizes PayloadEntrySizes() {
-    TEntrySizes sizes;
-    TMyResourceStream archive;
-    if (!archive.Open("#101"))
-        return sizes;
-    TArchiveReader reader(archive, nullptr);
-    if (reader.Open()) {
-        while (reader.NextEntry())
-            sizes.emplace_back(reader.EntryName,
-                               reader.FileHeader.UnpackedSize > INT32_MAX
-                                   ? INT32_MAX
-                                   : static_cast<int32_t>(reader.FileHeader.UnpackedSize));
-    }
-    archive.Close();
-    return sizes;
-}
-
 // What an entry's failure code means, for the log.
 const char* FailureText(TExtractResult result) {
     switch (result) {
@@ -69,7 +47,7 @@ const char* FailureText(TExtractResult result) {
 class TSilentExtractHost final : public TExtractHost {
 public:
     TSilentExtractHost(TSetupLog& log, TInstallSession& session)
-        : FLog(log), FSession(session), FFolder(session.TargetFolder), FSizes(PayloadEntrySizes()) {}
+        : FLog(log), FSession(session), FFolder(session.TargetFolder) {}
 
     void OnGetTargetPath(const std::string& entryName, std::string& target) override {
         TTargetRequest request = PayloadTargetRequest(entryName, FFolder);
@@ -79,10 +57,9 @@ public:
         // Asked afresh for each entry, so that each kept file is named in the log.
         TOverwriteMode mode = TOverwriteMode::Ask;
         FKept = false;
-        FSize = 0;
-        for (const auto& [name, size] : FSizes)
-            if (name == entryName)
-                FSize = size;
+        // From the payload's own headers: the log gives the size of an entry that fails before
+        // its first byte, too.
+        FSize = FSession.Payload.EntrySize(entryName);
         FProbed.clear();
         target = ChooseTarget(request, mode);
         // A kept file is the product's file all the same: the records and the shortcut name
@@ -137,8 +114,7 @@ private:
     std::string FFolder;
     std::string FTarget;  // where the entry goes, or the file kept in its place
     std::string FProbed;  // the target the policy looked at last
-    TEntrySizes FSizes;
-    int32_t FSize = 0;
+    int64_t FSize = 0;
     bool FKept = false;
     bool FProduced = false;  // the current entry's bytes were produced (a folder has none)
     bool FFailed = false;
@@ -184,7 +160,9 @@ bool InstallFiles(TSetupLog& log, TInstallSession& session) {
     TExtractResult result;
     {
         std::unique_ptr<TExtractRun> run(new (std::nothrow) TExtractRun(host));
-        result = run ? run->ExtractArchive() : ResultNoMemory;
+        if (run)
+            run->FileTime = InstallTimeStamp;
+        result = run ? run->ExtractArchive(session.Payload.Stream()) : ResultNoMemory;
     }
     // A kept file fails its entry in the run's eyes; here it is the answer that loses nothing.
     const bool whole = !host.Failed() && (result == ResultOk ||
@@ -247,14 +225,15 @@ TSetupExit SilentInstall(const TSetupOptions& options, TSetupLog& log, int64_t e
         return SetupFailed;
     }
 
-    const TExtractResult payload = CheckPayload(expectedTotal);
+    TInstallSession session;
+    session.Payload.Open();  // a program without one fails the check
+    const TExtractResult payload = session.Payload.Check(expectedTotal);
     if (payload != ResultOk) {
         log.Line({"Refused: the installation package is damaged (code ",
                   DecimalText(static_cast<uint32_t>(payload)), ")"});
         return SetupRefused;
     }
 
-    TInstallSession session;
     // Stored as the page stores it: backslashes only.
     session.TargetFolder = WithBackslashes(
         options.HasFolder ? options.Folder : GetProgramFilesFolder() + ProductFolderSuffix);

@@ -20,26 +20,43 @@ public:
 // Every header, before any data is decoded, so that an archive cut short or with a damaged
 // header is refused at once, however large it is.
 TExtractResult CheckHeaders(TAbstractStream& archive, int64_t expectedUnpackedTotal) {
-    TCheckHost host;
-    TArchiveReader reader(archive, &host);
-    if (!reader.Open())
-        return reader.Damage != ResultOk ? reader.Damage : ResultNotAnArchive;
-    int64_t unpackedTotal = 0;
-    while (reader.NextEntry())
-        unpackedTotal += reader.FileHeader.UnpackedSize;
-    if (reader.Damage != ResultOk)
-        return reader.Damage;
-    if (host.Complaints > 0)
+    const TArchiveHeaders headers = ReadArchiveHeaders(archive);
+    if (!headers.Opened)
+        return headers.Damage != ResultOk ? headers.Damage : ResultNotAnArchive;
+    if (headers.Damage != ResultOk)
+        return headers.Damage;
+    if (headers.Complaints > 0)
         return ResultBadBlockHeader;
     // Whole blocks only, yet not all of them: the archive was cut at a block boundary.
-    if (unpackedTotal != expectedUnpackedTotal)
+    if (headers.UnpackedTotal != expectedUnpackedTotal)
         return ResultUnexpectedEnd;
     return ResultOk;
 }
 
 }  // namespace
 
+TArchiveHeaders ReadArchiveHeaders(TAbstractStream& archive) {
+    TArchiveHeaders headers;
+    TCheckHost host;
+    {
+        TArchiveReader reader(archive, &host);
+        headers.Opened = reader.Open();
+        if (headers.Opened) {
+            while (reader.NextEntry()) {
+                headers.Entries.push_back({reader.EntryName, reader.FileHeader.UnpackedSize});
+                headers.UnpackedTotal += reader.FileHeader.UnpackedSize;
+            }
+        }
+        headers.Damage = reader.Damage;
+    }
+    headers.Complaints = host.Complaints;
+    archive.Seek(0, 0);
+    return headers;
+}
+
 TExtractResult CheckArchive(TAbstractStream& archive, int64_t expectedUnpackedTotal) {
+    if (!archive.IsOpen())
+        return ResultCannotOpenArchive;
     const TExtractResult headers = CheckHeaders(archive, expectedUnpackedTotal);
     if (headers != ResultOk)
         return headers;
@@ -50,11 +67,4 @@ TExtractResult CheckArchive(TAbstractStream& archive, int64_t expectedUnpackedTo
     run.VerifyOnly = true;
     const TExtractResult result = run.ExtractArchive(archive);
     return result == ResultOk && host.Complaints > 0 ? ResultBadBlockHeader : result;
-}
-
-TExtractResult CheckPayload(int64_t expectedUnpackedTotal) {
-    TMyResourceStream payload;
-    if (!payload.Open("#101"))
-        return ResultCannotOpenArchive;
-    return CheckArchive(payload, expectedUnpackedTotal);
 }

@@ -1,17 +1,36 @@
 #pragma once
-// Tests an archive without writing anything: every header, every entry's checksum, and that
-// the entries' unpacked sizes add up to what the caller expects. The last test is what finds
-// an archive cut short at a block boundary: every block left is whole, so without it such an
-// archive is simply a smaller one. The setup program tests its payload this way before its
-// first page, with the total its build recorded.
+// What an archive's headers say, and a test of a whole archive without writing anything.
+//
+// ReadArchiveHeaders walks every header without decoding any data: the entries' names and
+// unpacked sizes, their sum, and whether the headers are whole. CheckArchive tests every header,
+// every entry's checksum, and that the entries' unpacked sizes add up to what the caller expects.
+// The last test is what finds an archive cut short at a block boundary: every block left is
+// whole, so without it such an archive is simply a smaller one. The setup program tests its
+// payload this way before its first page, with the total its build recorded.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "ExtractResult.h"
 
 class TAbstractStream;
 
-// `archive` is open and stands at its first byte.
+struct TEntrySize {
+    std::string Name;
+    int64_t UnpackedSize = 0;
+};
+
+struct TArchiveHeaders {
+    bool Opened = false;               // the marker and the main header were read
+    TExtractResult Damage = ResultOk;  // what the walk met, or ResultOk
+    int32_t Complaints = 0;            // "Broken header" of a main header, which the walk passes
+    std::vector<TEntrySize> Entries;   // in archive order
+    int64_t UnpackedTotal = 0;
+};
+
+// `archive` is open and stands at its first byte; it is rewound to its first byte afterwards.
+TArchiveHeaders ReadArchiveHeaders(TAbstractStream& archive);
+
+// `archive` is open (ResultCannotOpenArchive otherwise) and stands at its first byte.
 TExtractResult CheckArchive(TAbstractStream& archive, int64_t expectedUnpackedTotal);
-// The running program's payload: resource "#101" of type "ARC".
-TExtractResult CheckPayload(int64_t expectedUnpackedTotal);

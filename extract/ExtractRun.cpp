@@ -50,17 +50,11 @@ void TExtractRun::Fail(TExtractResult result) {
         ExtractResult = result;
 }
 
-TExtractResult TExtractRun::ExtractArchive() {
-    if (!FArchiveStream.Open("#101")) {
+TExtractResult TExtractRun::ExtractArchive(TAbstractStream& archive) {
+    if (!archive.IsOpen()) {
         Fail(ResultCannotOpenArchive);
         return ExtractResult;
     }
-    ExtractArchive(FArchiveStream);
-    FArchiveStream.Close();
-    return ExtractResult;
-}
-
-TExtractResult TExtractRun::ExtractArchive(TAbstractStream& archive) {
     TArchiveReader reader(archive, &FHost);
     if (!reader.Open()) {
         Fail(reader.Damage != ResultOk ? reader.Damage : ResultNotAnArchive);
@@ -209,7 +203,8 @@ TExtractResult TExtractRun::WriteEntry(TArchiveReader& reader, const std::string
     FHost.OnStatusMessage("extracting " + target);
     ProduceEntry(reader, &FOutputStream, false, false);
     TExtractResult result = OutcomeOf(reader);
-    FOutputStream.StampFixedTime();
+    if (FileTime)
+        FOutputStream.StampTime(*FileTime);
     if (!FOutputStream.Close() && result == ResultOk)
         result = ResultWriteFailed;  // data the system held back could not be written
     if (result == ResultOk) {

@@ -1,7 +1,7 @@
 #pragma once
 // One extraction run: walks the entries of an archive, asks the host where each goes, produces
 // the entry's bytes through the stored copy or the decoder, verifies its checksum, stamps it
-// with the fixed install time and puts it in place. The run owns its streams, its reader and
+// with the run's file time (when it has one) and puts it in place. The run owns its streams, its reader and
 // its decoder (with the 1 MB window); it talks to the host only through TExtractHost, on the
 // thread that calls ExtractArchive. Runs share nothing, so several may live in one process.
 //
@@ -10,6 +10,7 @@
 // with OnEntryFinished. A walk that ends before the end of the archive's bytes is a failure.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ArchiveReader.h"
@@ -25,10 +26,9 @@ public:
     TExtractRun(const TExtractRun&) = delete;
     TExtractRun& operator=(const TExtractRun&) = delete;
 
-    // The setup program's payload: resource "#101" of type "ARC" of the running executable.
-    TExtractResult ExtractArchive();
-    // An archive in a stream of the caller's, open and standing at its first byte (a file the
-    // archive tool reads piece by piece, a test's bytes in memory).
+    // An archive in a stream of the caller's, open and standing at its first byte (the setup
+    // program's payload, a file the archive tool reads piece by piece, a test's bytes in
+    // memory). A stream that is not open ends the run with ResultCannotOpenArchive.
     TExtractResult ExtractArchive(TAbstractStream& archive);
 
     // When set, every entry is decoded with its checksum compared, and nothing is written:
@@ -37,6 +37,9 @@ public:
     // When cleared, a finished entry is put in place only while nothing is at its target: a
     // file that appeared there during the extraction is kept and the entry fails.
     bool ReplaceExisting = true;
+    // The last-write time every written file gets; without one, a file keeps the time of its
+    // writing.
+    std::optional<TDosTimeStamp> FileTime;
     TExtractResult ExtractResult = ResultOk;
 
 private:
@@ -53,7 +56,6 @@ private:
     bool Stopped();
 
     TExtractHost& FHost;
-    TMyResourceStream FArchiveStream;
     TMyFileStream FOutputStream;
     std::unique_ptr<TLzDecoder> FDecoder;
     std::string FTemporaryPath;  // the file FOutputStream writes, until it is put in place

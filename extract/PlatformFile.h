@@ -63,14 +63,15 @@ ResourceHandle LoadResourceData(ResourceId id);  // nullptr on failure
 const uint8_t* LockResourceData(ResourceHandle handle);
 void FreeResourceData(ResourceHandle handle);
 
-// Resources that a program or a test registers at run time: a tool that serves an archive file
-// as "#101", or a test's hand-made archive. They are found before the module's own resources;
-// on Linux they are the only ones. `data` must outlive its registration; "#101" names the
-// integer identifier 101, as on Windows. Registering a name again replaces it; a null `data`
-// removes it.
+#ifndef _WIN32
+// Linux programs carry no resources: theirs are the ones registered at run time (a test's
+// archive or document). `data` must outlive its registration; "#101" names the integer
+// identifier 101, as on Windows. Registering a name again replaces it; a null `data` removes
+// it. Windows programs have only their own resources (and the release no such table).
 void RegisterResource(const std::string& name,
                       const std::string& type,
                       const uint8_t* data,
                       int32_t size);
+#endif
 
 }  // namespace Platform

@@ -2,7 +2,7 @@
 // served from blobs that a program or a test registers.
 
 #include "PlatformFile.h"
-#include "RegisteredResources.h"
+#include "RegisteredResources_posix.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

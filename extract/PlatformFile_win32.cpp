@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "PlatformFile.h"
-#include "RegisteredResources.h"
 
 namespace Platform {
 
@@ -122,7 +121,6 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to) {
     return MoveFileExA(from.c_str(), to.c_str(), 0) != FALSE;
 }
 
-// Registered resources come first; everything else is the module's own, through the real calls.
 std::string ProgramPath() {
     char path[MAX_PATH + 1];
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
@@ -131,34 +129,26 @@ std::string ProgramPath() {
     return std::string(path, length);
 }
 
+// The module's own resources, through the real calls.
 ResourceId FindNamedResource(const std::string& name, const std::string& type) {
-    if (const TRegisteredResource* registered = FindRegisteredResource(name, type))
-        return registered;
     return FindResourceA(GetModuleHandleA(nullptr), name.c_str(), type.c_str());
 }
 
 int32_t ResourceSize(ResourceId id) {
-    if (IsRegisteredResource(id))
-        return static_cast<const TRegisteredResource*>(id)->Size;
     return static_cast<int32_t>(
         SizeofResource(GetModuleHandleA(nullptr), static_cast<HRSRC>(const_cast<void*>(id))));
 }
 
 ResourceHandle LoadResourceData(ResourceId id) {
-    if (IsRegisteredResource(id))
-        return id;
     return LoadResource(GetModuleHandleA(nullptr), static_cast<HRSRC>(const_cast<void*>(id)));
 }
 
 const uint8_t* LockResourceData(ResourceHandle handle) {
-    if (IsRegisteredResource(handle))
-        return static_cast<const TRegisteredResource*>(handle)->Data;
     return static_cast<const uint8_t*>(LockResource(const_cast<void*>(handle)));
 }
 
 void FreeResourceData(ResourceHandle handle) {
-    if (!IsRegisteredResource(handle))
-        FreeResource(const_cast<void*>(handle));
+    FreeResource(const_cast<void*>(handle));
 }
 
 }  // namespace Platform

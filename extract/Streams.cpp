@@ -115,9 +115,9 @@ int32_t TMyFileStream::GetSize() {
     return size >= 0 && size <= INT32_MAX ? static_cast<int32_t>(size) : -1;
 }
 
-void TMyFileStream::StampFixedTime() {
+void TMyFileStream::StampTime(const TDosTimeStamp& stamp) {
     if (FOpened)
-        Platform::StampFileTimes(FFile, InstallTimeStamp.DosDate, InstallTimeStamp.DosTime);
+        Platform::StampFileTimes(FFile, stamp.DosDate, stamp.DosTime);
 }
 
 void TMyFileStream::Delete() {

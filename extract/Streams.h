@@ -8,14 +8,11 @@
 
 #include "PlatformFile.h"
 
-// DOS date and time of every installed file: 1 October 1997, 01:00:00, local time.
-constexpr uint16_t InstallDosDate = 0x2341;
-constexpr uint16_t InstallDosTime = 0x0800;
-struct TInstallTimeStamp {
+// A file time as archives keep it: DOS date and time, read as local time.
+struct TDosTimeStamp {
     uint16_t DosDate;
     uint16_t DosTime;
 };
-constexpr TInstallTimeStamp InstallTimeStamp = {InstallDosDate, InstallDosTime};
 
 constexpr int32_t MaxFilePath = 259;
 
@@ -64,8 +61,8 @@ public:
     // Opens an existing file for reading only (an archive the user may not write to).
     bool OpenForReading(const std::string& name);
 
-    // Creation time now; last access and last write InstallTimeStamp. The stream must be open.
-    void StampFixedTime();
+    // Creation time now; last access and last write `stamp`. The stream must be open.
+    void StampTime(const TDosTimeStamp& stamp);
     // Closes the stream and removes the file of the last Open or CreateNew; nothing when the
     // stream was never opened successfully. A failed deletion is not reported.
     void Delete();

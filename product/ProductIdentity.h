@@ -35,6 +35,11 @@ constexpr char UninstallerName[] = "LTRemove.exe";
 constexpr char QuietRemoveSwitch[] = "/S";
 // A payload entry whose name holds this is the screen saver: it goes to the Windows folder.
 constexpr char ScreenSaverExtension[] = ".scr";
+// The time every installed file carries, as a DOS date and time read as local time: 1 October
+// 1997, 01:00:00. Setup compares an existing file's time with it before replacing the file.
+constexpr unsigned short InstallDosDate = 0x2341;
+constexpr unsigned short InstallDosTime = 0x0800;
+
 // The Start-menu group that setup proposes, below Programs, and the file name of the settings
 // shortcut it puts there.
 constexpr char ProposedGroup[] = "Lunar tapestry";

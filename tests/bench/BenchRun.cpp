@@ -22,9 +22,11 @@ private:
 
 bool RunExtraction(const std::filesystem::path* folder) {
     TFolderHost host(folder);
+    TMyResourceStream archive;
+    archive.Open("#101");
     TExtractRun run(host);
     run.VerifyOnly = folder == nullptr;
-    return run.ExtractArchive() == ResultOk;
+    return run.ExtractArchive(archive) == ResultOk;
 }
 
 }  // namespace

@@ -84,12 +84,19 @@ int main() {
 
     double checkTime = 0, extractTime = 0;
     const bool checked = MedianMicroseconds(
-        [&] { return CheckPayload(unpackedTotal) == ResultOk; }, checkTime);
+        [&] {
+            TMyResourceStream archive;
+            archive.Open("#101");
+            return CheckArchive(archive, unpackedTotal) == ResultOk;
+        },
+        checkTime);
     const bool extracted = MedianMicroseconds(
         [&] {
             TFolderHost host(folder.string());
+            TMyResourceStream archive;
+            archive.Open("#101");
             TExtractRun run(host);
-            return run.ExtractArchive() == ResultOk;
+            return run.ExtractArchive(archive) == ResultOk;
         },
         extractTime);
     fs::remove_all(folder);

@@ -82,8 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFuzzHost host(folders.Target);
     TExtractResult result;
     {
+        TMyResourceStream archive;  // the input served as setup serves its payload
+        archive.Open("#101");
         TExtractRun run(host);
-        result = run.ExtractArchive();
+        result = run.ExtractArchive(archive);
     }
     Platform::RegisterResource("#101", "ARC", nullptr, 0);
 

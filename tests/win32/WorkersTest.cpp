@@ -17,6 +17,7 @@
 #include "FileFacts.h"
 #include "InstallSession.h"
 #include "Messages.h"
+#include "PayloadFiles.h"
 #include "PayloadInfo.h"
 #include "ShortcutsWorker.h"
 #include "support/ShellLinkReader.h"
@@ -128,8 +129,22 @@ TEST(ExtractionWorkerTest, AFolderUnderAFileStartsNoThread) {
 // The progress total comes from the payload's own headers, as the archive tool lists them; the
 // build read the same sum from the archive it packed.
 TEST(ExtractionWorkerTest, TheProgressTotalIsThePayloadsOwnSum) {
-    EXPECT_GT(PayloadUnpackedSize(), 0);
-    EXPECT_EQ(PayloadUnpackedSize(), TotalUnpackedSize);
+    TPayload payload;
+    ASSERT_TRUE(payload.Open());
+    EXPECT_GT(payload.UnpackedTotal(), 0);
+    EXPECT_EQ(payload.UnpackedTotal(), TotalUnpackedSize);
+    // Opened once, the stream serves the check and then a run from its first byte.
+    EXPECT_EQ(payload.Check(TotalUnpackedSize), ResultOk);
+    EXPECT_EQ(payload.Check(TotalUnpackedSize), ResultOk);
+    EXPECT_EQ(payload.Check(TotalUnpackedSize + 1), ResultUnexpectedEnd);
+    // Each entry's size by its name: together they are the whole.
+    int64_t sum = payload.EntrySize(ScreenSaverFileName);
+    for (const char* name : InstallFolderFiles) {
+        EXPECT_GT(payload.EntrySize(name), 0) << name;
+        sum += payload.EntrySize(name);
+    }
+    EXPECT_EQ(sum, payload.UnpackedTotal());
+    EXPECT_EQ(payload.EntrySize("no such entry"), 0);
 }
 
 // Progress is counted per entry: two entries of the same size follow each other, not overlap.
@@ -138,6 +153,7 @@ TEST(ExtractionWorkerTest, ProgressCountsEveryEntry) {
     ASSERT_TRUE(WriteWholeFile(folder.File("taken"), {1}));
     TMessageSink sink;
     TInstallSession workerSession;
+    ASSERT_TRUE(workerSession.Payload.Open());
     workerSession.TargetFolder = folder.File("taken") + "\\x";
     TProcessFilesThread worker(sink.Window(), workerSession);  // no thread
     const int32_t half = TotalUnpackedSize / 2;
@@ -188,6 +204,7 @@ TEST(ExtractionWorkerTest, TargetsKeepOnlyTheFileNameAndOneSeparator) {
 TEST(ExtractionWorkerTest, AnEmptyDestinationWritesNothingButTheScreenSaver) {
     TMessageSink sink;
     TInstallSession session;
+    ASSERT_TRUE(session.Payload.Open());
     session.TargetFolder = "";
     session.OverwriteMode = TOverwriteMode::OverwriteAll;
     {
@@ -205,6 +222,7 @@ TEST(ExtractionWorkerTest, InstallsThePayload) {
     TTempFolder folder;
     TMessageSink sink;
     TInstallSession session;
+    ASSERT_TRUE(session.Payload.Open());
     const std::string destination = folder.File("Tarvik\\Lunar tapestry\\");
     session.TargetFolder = destination;
     {
@@ -268,6 +286,7 @@ TEST(ExtractionWorkerTest, AStopRequestEndsTheExtractionWithoutLeftovers) {
     char windowsFolder[MAX_PATH];
     GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder));
     TInstallSession session;
+    ASSERT_TRUE(session.Payload.Open());
     session.TargetFolder = destination;
     session.OverwriteMode = TOverwriteMode::OverwriteAll;
     TMessageSink sink;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ArchiveCheck.h"
 #include "ArchiveFile.h"
 #include "ArchiveReader.h"
 #include "Commands.h"
@@ -33,14 +34,7 @@ struct TFailure {
 
 // Sum of the unpacked sizes, for the progress bar; walks the headers once, then rewinds.
 int64_t TotalUnpacked(TAbstractStream& archive) {
-    int64_t total = 0;
-    TArchiveReader reader(archive, nullptr);
-    if (reader.Open()) {
-        while (reader.NextEntry())
-            total += reader.FileHeader.UnpackedSize;
-    }
-    archive.Seek(0, 0);
-    return total;
+    return ReadArchiveHeaders(archive).UnpackedTotal;
 }
 
 // The tool as host of the run: targets by file-name part in the folder, one line per failed

@@ -6,14 +6,15 @@
 #include "ExtractHost.h"
 #include "Streams.h"
 #include "support/ArchiveBuilder.h"
+#include "support/MemoryStream.h"
 
 namespace {
 
 using TestArchive::Bytes;
 using TestArchive::TBuilder;
 
-// Serves `bytes` as resource "#101" through a resource stream, with a reader over it that
-// reports its messages to a recording host.
+// Serves `bytes` through a stream, with a reader over it that reports its messages to a
+// recording host.
 class ReaderTest : public ::testing::Test {
 protected:
     class TErrorHost : public TExtractHost {
@@ -25,16 +26,11 @@ protected:
     void TearDown() override {
         FReader.reset();
         FStream.reset();
-        Platform::RegisterResource("#101", "ARC", nullptr, 0);
     }
     void Serve(const Bytes& bytes) {
         FReader.reset();
         FBytes = bytes;
-        FBytes.reserve(1);  // an empty archive still needs an address to be registered
-        Platform::RegisterResource("#101", "ARC", FBytes.data(),
-                                   static_cast<int32_t>(FBytes.size()));
-        FStream = std::make_unique<TMyResourceStream>();
-        ASSERT_TRUE(FStream->Open("#101"));
+        FStream = std::make_unique<TMemoryStream>(FBytes);
         FReader = std::make_unique<TArchiveReader>(*FStream, &FHost);
     }
     // Reads the header and passes over the rest of the main header, as a run does.
@@ -44,7 +40,7 @@ protected:
     Bytes FBytes;
     TErrorHost FHost;
     std::vector<std::string>& FErrors = FHost.Errors;
-    std::unique_ptr<TMyResourceStream> FStream;
+    std::unique_ptr<TMemoryStream> FStream;
     std::unique_ptr<TArchiveReader> FReader;
 };
 

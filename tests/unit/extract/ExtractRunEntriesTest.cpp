@@ -13,6 +13,7 @@
 #include "ExtractRun.h"
 #include "PathNames.h"
 #include "support/ArchiveBuilder.h"
+#include "support/MemoryStream.h"
 #include "support/ExtractionRun.h"
 #include "support/TestFiles.h"
 
@@ -32,7 +33,6 @@ protected:
         };
     }
     void Run(const Bytes& archive) { ExtractResult = RunExtraction(archive, FHost); }
-    void RunRegistered() { ExtractResult = RunExtractionOfRegistered(FHost); }
     std::string Contents(const std::string& name) {
         std::vector<uint8_t> bytes = ReadWholeFile(FFolder.File(name));
         return std::string(bytes.begin(), bytes.end());
@@ -60,9 +60,11 @@ TEntry Broken(TEntry entry) {
     return entry;
 }
 
-TEST_F(ExtractRunEntriesTest, MissingResourceAndNoArchiveEndTheRunAtOnce) {
-    RunRegistered();
-    EXPECT_EQ(ExtractResult, 2);
+TEST_F(ExtractRunEntriesTest, AnUnopenedStreamAndNoArchiveEndTheRunAtOnce) {
+    TMemoryStream closed;
+    closed.Close();  // as a payload resource that could not be opened
+    TExtractRun run(FHost);
+    EXPECT_EQ(run.ExtractArchive(closed), 2);
     Run(Bytes(100, 'x'));
     EXPECT_EQ(ExtractResult, 9);
     EXPECT_TRUE(FAskedFor.empty());
@@ -120,10 +122,9 @@ TEST_F(ExtractRunEntriesTest, FailuresCostOnlyTheirEntryAndTheLastOneWins) {
 TEST_F(ExtractRunEntriesTest, ResultIsNeverSetBackToZero) {
     TBuilder archive;
     archive.Start().File(TestArchive::Stored("fine.txt", "fine"));
-    TServedArchive served(archive.Result());
     TExtractRun run(FHost);
     run.ExtractResult = ResultBadChecksum;
-    EXPECT_EQ(run.ExtractArchive(), ResultBadChecksum);
+    EXPECT_EQ(RunExtraction(archive.Result(), run), ResultBadChecksum);
     EXPECT_EQ(Contents("fine.txt"), "fine");
 }
 

@@ -316,10 +316,9 @@ TEST(ExtractRunTest, WithoutReplacingAFileThatAppearedMeanwhileIsKept) {
         } host(folder);
         host.Target = folder.File("late.txt");
         host.Theirs = theirs;
-        TServedArchive served(archive.Result());
         TExtractRun run(host);
         run.ReplaceExisting = replace;
-        EXPECT_EQ(run.ExtractArchive(), replace ? ResultOk : ResultCannotWrite);
+        EXPECT_EQ(RunExtraction(archive.Result(), run), replace ? ResultOk : ResultCannotWrite);
         const std::string contents = "from the archive";
         EXPECT_EQ(ReadWholeFile(folder.File("late.txt")),
                   replace ? std::vector<uint8_t>(contents.begin(), contents.end()) : theirs);

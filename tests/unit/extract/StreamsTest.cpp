@@ -9,11 +9,25 @@
 namespace {
 
 const uint8_t TenBytes[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+const uint8_t ThreeBytes[3] = {'a', 'b', 'c'};
 
+// The resources these cases read: "#101" of type "ARC" holds TenBytes, "#103" of type "RTF" the
+// same bytes, "#202" of type "ARC" ThreeBytes. The Windows test program carries them
+// (TestResources.rc); on Linux they are registered for the fixture's life.
 class ResourceStreamTest : public ::testing::Test {
 protected:
-    void SetUp() override { Platform::RegisterResource("#101", "ARC", TenBytes, 10); }
-    void TearDown() override { Platform::RegisterResource("#101", "ARC", nullptr, 0); }
+#ifndef _WIN32
+    void SetUp() override {
+        Platform::RegisterResource("#101", "ARC", TenBytes, 10);
+        Platform::RegisterResource("#103", "RTF", TenBytes, 10);
+        Platform::RegisterResource("#202", "ARC", ThreeBytes, 3);
+    }
+    void TearDown() override {
+        Platform::RegisterResource("#101", "ARC", nullptr, 0);
+        Platform::RegisterResource("#103", "RTF", nullptr, 0);
+        Platform::RegisterResource("#202", "ARC", nullptr, 0);
+    }
+#endif
     TMyResourceStream FStream;
 };
 
@@ -32,9 +46,7 @@ TEST_F(ResourceStreamTest, MissingResourceLeavesTheStreamClosed) {
     uint8_t byte;
     EXPECT_EQ(FStream.Read(&byte, 1), 0);
     // Only type "ARC" is looked at.
-    Platform::RegisterResource("#103", "RTF", TenBytes, 10);
     EXPECT_FALSE(FStream.Open("#103"));
-    Platform::RegisterResource("#103", "RTF", nullptr, 0);
 }
 
 TEST_F(ResourceStreamTest, OpeningTheSameNameAgainRewinds) {
@@ -46,13 +58,13 @@ TEST_F(ResourceStreamTest, OpeningTheSameNameAgainRewinds) {
 }
 
 TEST_F(ResourceStreamTest, OpeningAnotherNameSwitchesResources) {
-    const uint8_t other[3] = {'a', 'b', 'c'};
-    Platform::RegisterResource("#202", "ARC", other, 3);
     ASSERT_TRUE(FStream.Open("#101"));
     ASSERT_TRUE(FStream.Open("#202"));
     EXPECT_EQ(FStream.GetSize(), 3);
     EXPECT_EQ(FStream.Name(), "#202");
-    Platform::RegisterResource("#202", "ARC", nullptr, 0);
+    uint8_t bytes[3] = {};
+    EXPECT_EQ(FStream.Read(bytes, 3), 3);
+    EXPECT_EQ(std::memcmp(bytes, ThreeBytes, 3), 0);
 }
 
 TEST_F(ResourceStreamTest, ReadStopsAtTheEnd) {
@@ -217,12 +229,12 @@ TEST_F(FileStreamTest, DestroyClosesTheFile) {
     EXPECT_TRUE(again.Open(path));
 }
 
-TEST_F(FileStreamTest, StampFixedTimeSetsTheInstallTimeInLocalTime) {
+TEST_F(FileStreamTest, StampTimeSetsTheWriteTimeInLocalTime) {
     const std::string path = FFolder.File("stamped.bin");
     TMyFileStream stream;
     ASSERT_TRUE(stream.CreateNew(path));
     stream.Write("abc", 3);
-    stream.StampFixedTime();
+    stream.StampTime({0x2341, 0x0800});
     stream.Close();
     EXPECT_EQ(LocalWriteTime(path), (std::vector<int>{1997, 10, 1, 1, 0, 0}));
 }
@@ -233,13 +245,12 @@ TEST_F(FileStreamTest, StampAsAFileTimeIsTheStampedFilesWriteTime) {
     const std::string path = FFolder.File("stamped.bin");
     TMyFileStream stream;
     ASSERT_TRUE(stream.CreateNew(path));
-    stream.StampFixedTime();
+    const TDosTimeStamp installTime = {0x2341, 0x0800};  // 1 October 1997, 01:00:00
+    stream.StampTime(installTime);
     stream.Close();
-    const uint64_t stamp =
-        Platform::FileTimeOfLocalDosTime(InstallTimeStamp.DosDate, InstallTimeStamp.DosTime);
+    const uint64_t stamp = Platform::FileTimeOfLocalDosTime(installTime.DosDate, installTime.DosTime);
     EXPECT_EQ(WriteFileTime(path), stamp);
-    EXPECT_EQ(Platform::FileTimeOfLocalDosTime(InstallTimeStamp.DosDate,
-                                               InstallTimeStamp.DosTime + (1 << 5)) -
+    EXPECT_EQ(Platform::FileTimeOfLocalDosTime(installTime.DosDate, installTime.DosTime + (1 << 5)) -
                   stamp,
               600000000u);
 }

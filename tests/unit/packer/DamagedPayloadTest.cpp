@@ -1,6 +1,6 @@
 // Damaged copies of the release payload, as a broken download or a bad disk gives them: every
 // truncation length, and seeded bit flips in the headers and in the packed data. The setup
-// program checks its payload before its first page (CheckPayload: every header, every entry's
+// program checks its payload before its first page (CheckArchive: every header, every entry's
 // checksum, the unpacked total its build recorded) and installs only a payload that passed.
 // Each damaged copy must end with a defined failure code, or install every file correctly:
 // never a success with a file missing or wrong, never a broken, stray or temporary file left,
@@ -97,9 +97,8 @@ protected:
     // its file name as the setup worker places it. The check writes nothing.
     TInstallOutcome Install(const uint8_t* data, size_t size) {
         TInstallOutcome outcome;
-        Platform::RegisterResource("#101", "ARC", data, static_cast<int32_t>(size));
-        outcome.Result = CheckPayload(FLayout.UnpackedTotal);
-        Platform::RegisterResource("#101", "ARC", nullptr, 0);
+        TMemoryStream payload(std::vector<uint8_t>(data, data + size));
+        outcome.Result = CheckArchive(payload, FLayout.UnpackedTotal);
         if (outcome.Result != ResultOk)
             return outcome;
         TTempFolder root;

@@ -1,5 +1,6 @@
 #include "ExtractionRun.h"
 
+#include "MemoryStream.h"
 #include "PlatformFile.h"
 
 void TRecordingHost::OnGetTargetPath(const std::string& entryName, std::string& target) {
@@ -34,25 +35,16 @@ void TRecordingHost::OnStatusMessage(const std::string& text) {
     Statuses.push_back(text);
 }
 
-TServedArchive::TServedArchive(const std::vector<uint8_t>& archive) : FBytes(archive) {
-    FBytes.reserve(1);  // an empty archive still needs an address to be registered
-    Platform::RegisterResource("#101", "ARC", FBytes.data(), static_cast<int32_t>(FBytes.size()));
-}
-
-TServedArchive::~TServedArchive() {
-    Platform::RegisterResource("#101", "ARC", nullptr, 0);
-}
-
-TExtractResult RunExtractionOfRegistered(TExtractHost& host) {
-    TExtractRun run(host);
-    return run.ExtractArchive();
+TExtractResult RunExtraction(const std::vector<uint8_t>& archive, TExtractRun& run) {
+    TMemoryStream stream(archive);
+    return run.ExtractArchive(stream);
 }
 
 TExtractResult RunExtraction(const std::vector<uint8_t>& archive,
                              TExtractHost& host,
                              bool verifyOnly) {
-    TServedArchive served(archive);
     TExtractRun run(host);
     run.VerifyOnly = verifyOnly;
-    return run.ExtractArchive();
+    run.FileTime = SetupInstallTime;
+    return RunExtraction(archive, run);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Runs an extraction over an archive in memory the way setup.exe runs its payload: the bytes
-// served as resource "#101" of type "ARC", one TExtractRun with the caller's host. And a host
-// that records everything a run tells it, with a target policy the test chooses.
+// Runs an extraction over an archive in memory the way setup.exe runs its payload: one
+// TExtractRun over a stream of the bytes, with the caller's host, every file stamped with the
+// install time. And a host that records everything a run tells it, with a target policy the
+// test chooses.
 
 #include <cstdint>
 #include <functional>
@@ -30,21 +31,12 @@ public:
     std::vector<std::pair<std::string, TExtractResult>> Finished;
 };
 
-// Serves `archive` as "#101" for the life of the object.
-class TServedArchive {
-public:
-    explicit TServedArchive(const std::vector<uint8_t>& archive);
-    ~TServedArchive();
-    TServedArchive(const TServedArchive&) = delete;
-    TServedArchive& operator=(const TServedArchive&) = delete;
+// The time setup gives every file it installs: 1 October 1997, 01:00:00, local time.
+constexpr TDosTimeStamp SetupInstallTime = {0x2341, 0x0800};
 
-private:
-    std::vector<uint8_t> FBytes;
-};
-
-// One run over `archive` served as "#101"; returns the run's ExtractResult.
+// One run over `archive` as setup runs its payload; returns the run's ExtractResult.
 TExtractResult RunExtraction(const std::vector<uint8_t>& archive,
                              TExtractHost& host,
                              bool verifyOnly = false);
-// The same over whatever is registered as "#101" (nothing, for a missing resource).
-TExtractResult RunExtractionOfRegistered(TExtractHost& host);
+// The same with the caller's run (its options set), over `archive`.
+TExtractResult RunExtraction(const std::vector<uint8_t>& archive, TExtractRun& run);

@@ -1,5 +1,6 @@
 #pragma once
-// The table behind Platform::RegisterResource, shared by both platform backends.
+// The table behind Platform::RegisterResource: on Linux, a program's resources are the ones it
+// registers at run time (the tests' archives and documents). Windows programs carry real ones.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,5 @@ struct TRegisteredResource {
 };
 
 const TRegisteredResource* FindRegisteredResource(const std::string& name, const std::string& type);
-bool IsRegisteredResource(const void* id);
 
 }  // namespace Platform

@@ -1,4 +1,4 @@
-#include "RegisteredResources.h"
+#include "RegisteredResources_posix.h"
 
 #include "PlatformFile.h"
 
@@ -49,14 +49,6 @@ const TRegisteredResource* FindRegisteredResource(const std::string& name,
                                                   const std::string& type) {
     TEntry* entry = *FindEntry(name, type);
     return entry ? &entry->Resource : nullptr;
-}
-
-bool IsRegisteredResource(const void* id) {
-    for (const TEntry* entry = RegisteredTable; entry; entry = entry->Next) {
-        if (&entry->Resource == id)
-            return true;
-    }
-    return false;
 }
 
 }  // namespace Platform
