@@ -116,7 +116,7 @@ INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM, LPARAM lParam
             OnExtractionDone(page, lParam);
             return FALSE;
         case WM_SHORTCUTS_DONE:
-            RecordInstalledItems(SessionOf(page));  // now with the shortcut and its folders
+            RecordInstalledItems(SessionOf(page));  // again, with the shortcut and its folders
             SessionOf(page).InstallFinished = true;
             EnterFinishState(page);
             return FALSE;

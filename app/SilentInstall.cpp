@@ -202,7 +202,7 @@ bool MakeShortcut(TSetupLog& log, TInstallSession& session) {
         return false;
     }
     log.Line({"Shortcut: ", link});
-    RecordInstalledItems(session);  // now with the shortcut and its folders
+    RecordInstalledItems(session);  // again, with the shortcut and its folders
     return true;
 }
 

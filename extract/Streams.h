@@ -14,8 +14,6 @@ struct TDosTimeStamp {
     uint16_t DosTime;
 };
 
-constexpr int32_t MaxFilePath = 259;
-
 class TAbstractStream {
 public:
     TAbstractStream() = default;
