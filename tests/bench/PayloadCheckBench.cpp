@@ -1,6 +1,8 @@
 // What the setup program's payload check costs at start-up: the check (every header and every
 // entry's checksum, nothing written) timed on the release payload, side by side with a whole
 // extraction of the same payload into a temporary folder. Prints figures; asserts nothing.
+// Without a release build, it packs the benchmarks' stand-in payload as the build packs the
+// real one (not solid, the packer's default level) and says so.
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,8 @@
 
 #include "ArchiveCheck.h"
 #include "ArchiveReader.h"
+#include "ArchiveWriter.h"
+#include "BenchPayload.h"
 #include "ExtractHost.h"
 #include "ExtractRun.h"
 #include "PathNames.h"
@@ -66,16 +70,33 @@ int64_t UnpackedTotalOfPayload() {
     return total;
 }
 
-}  // namespace
-
-int main() {
+// The release payload, or the stand-in packed here; empty when neither can be had.
+std::vector<uint8_t> LoadPayload(std::string& origin) {
     std::ifstream in(LT_RELEASE_PAYLOAD_PATH, std::ios::binary);
     std::vector<uint8_t> payload((std::istreambuf_iterator<char>(in)),
                                  std::istreambuf_iterator<char>());
-    if (payload.empty()) {
-        std::fprintf(stderr, "cannot read %s\n", LT_RELEASE_PAYLOAD_PATH);
-        return 1;
+    if (!payload.empty()) {
+        origin = "release payload (" LT_RELEASE_PAYLOAD_PATH ")";
+        return payload;
     }
+    const TBenchPayload standIn = LoadBenchPayload();
+    origin = "payload packed here from " + standIn.Origin;
+    std::string error;
+    if (standIn.Files.empty() ||
+        !Packer::BuildArchive(standIn.Files, Packer::TPackOptions{}, payload, error)) {
+        std::fprintf(stderr, "no payload: %s %s\n", origin.c_str(), error.c_str());
+        payload.clear();
+    }
+    return payload;
+}
+
+}  // namespace
+
+int main() {
+    std::string origin;
+    std::vector<uint8_t> payload = LoadPayload(origin);
+    if (payload.empty())
+        return 1;
     Platform::RegisterResource("#101", "ARC", payload.data(), static_cast<int32_t>(payload.size()));
     const int64_t unpackedTotal = UnpackedTotalOfPayload();
     const fs::path folder = fs::temp_directory_path() / "lt-payload-check-bench";
@@ -99,7 +120,7 @@ int main() {
                      extracted);
         return 1;
     }
-    std::printf("release payload: %zu bytes packed, %lld unpacked; median of %d runs\n",
+    std::printf("%s\n%zu bytes packed, %lld unpacked; median of %d runs\n", origin.c_str(),
                 payload.size(), static_cast<long long>(unpackedTotal), Rounds);
     std::printf("%-44s %10.0f us\n", "payload check (setup.exe, before page 1)", checkTime);
     std::printf("%-44s %10.0f us\n", "whole extraction into a temporary folder", extractTime);
