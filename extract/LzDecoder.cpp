@@ -203,36 +203,61 @@ void TLzDecoder::DecodeLzRun() {
 void TLzDecoder::DecodeAudioRun() {
     uint8_t* const window = SlideWindow;
     uint32_t pos = WindowPos;
-    int64_t left = UnpackedLeft;
     uint64_t bits = FBitBuffer;
     int32_t bitCount = FBitCount;
     int32_t fetchPos = FFetchPos;
-    for (int32_t steps = SafeSteps();; steps--) {
-        RefillBits(InputBuffer, bits, bitCount, fetchPos);
-        const uint32_t symbol = TakeSymbol(AudioTables[Audio.CurrentChannel], bits, bitCount);
-        if (symbol == AudioNewTableHeader) {
-            WindowPos = pos;
-            UnpackedLeft = left;
-            FBitBuffer = bits;
-            FBitCount = bitCount;
-            FFetchPos = fetchPos;
-            ReadCodeLengths();
-            return;
-        } else {
-            window[pos] = Audio.PredictAudioByte(symbol);
+    // The channel and the cross delta stay in locals: the window's byte stores could alias
+    // the members, which would then be read back after each byte.
+    int32_t channel = Audio.CurrentChannel;
+    const int32_t channelCount = Audio.ChannelCount;
+    int32_t crossDelta = Audio.CrossDelta;
+    // Each step makes one byte, so the checks that end a run come down to one count: the
+    // safe steps and one more, the rest of the entry, or the bytes to the next progress report.
+    assert(UnpackedLeft >= 0);
+    const int64_t toReport = (UnpackedLeft & ProgressMask) != 0 ? UnpackedLeft & ProgressMask
+                                                                 : ProgressMask + 1;
+    int64_t count = static_cast<int64_t>(SafeSteps()) + 1;
+    if (count > toReport)
+        count = toReport;
+    if (count > UnpackedLeft + 1)
+        count = UnpackedLeft + 1;
+    int32_t produced = 0;
+    bool header = false;
+    // The inner loop calls nothing, so that its state stays in registers; it leaves for the
+    // weight step of a channel, which is rare.
+    for (int32_t n = static_cast<int32_t>(count); n > 0 && !header;) {
+        TChannelState* due = nullptr;
+        for (; n > 0; n--) {
+            RefillBits(InputBuffer, bits, bitCount, fetchPos);
+            const uint32_t symbol = TakeSymbol(AudioTables[channel], bits, bitCount);
+            if (symbol == AudioNewTableHeader) {
+                header = true;
+                break;
+            }
+            TChannelState& state = Audio.ChannelStates[channel];
+            window[pos] = TAudioDecoder::PredictByte(state, crossDelta, symbol);
             pos = (pos + 1) & WindowMask;
-            if (++Audio.CurrentChannel >= Audio.ChannelCount)
-                Audio.CurrentChannel = 0;
-            left--;
+            if (++channel >= channelCount)
+                channel = 0;
+            produced++;
+            if (TAudioDecoder::WeightsDue(state)) {
+                due = &state;
+                n--;
+                break;
+            }
         }
-        if (left < 0 || (left & ProgressMask) == 0 || steps == 0)
-            break;
+        if (due)
+            TAudioDecoder::StepWeights(*due);
     }
+    Audio.CurrentChannel = channel;
+    Audio.CrossDelta = crossDelta;
     WindowPos = pos;
-    UnpackedLeft = left;
+    UnpackedLeft -= produced;
     FBitBuffer = bits;
     FBitCount = bitCount;
     FFetchPos = fetchPos;
+    if (header)
+        ReadCodeLengths();  // the main loop checks the input afresh
 }
 
 // The slow path of the main loop: progress, refills, the end of the packed data, and writing

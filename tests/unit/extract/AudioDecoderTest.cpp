@@ -46,7 +46,7 @@ void ExpectState(const TChannelState& actual, const TChannelState& expected) {
         EXPECT_EQ(actual.Deltas[i], expected.Deltas[i]) << "delta " << i;
     EXPECT_EQ(actual.PrevDelta, expected.PrevDelta);
     for (int32_t i = 0; i < ErrorSumCount; i++)
-        EXPECT_EQ(actual.ErrorSums[i], expected.ErrorSums[i]) << "error sum " << i;
+        EXPECT_EQ(TAudioDecoder::ErrorSum(actual, i), expected.ErrorSums[i]) << "error sum " << i;
     EXPECT_EQ(actual.SampleCount, expected.SampleCount);
     EXPECT_EQ(actual.PrevByte, expected.PrevByte);
 }
@@ -121,7 +121,8 @@ TEST(PredictAudioByteTest, WeightStepsAndTheirBounds) {
         weightsAfter.resize(WeightCount, 0);
         EXPECT_EQ(std::vector<int32_t>(state.Weights, state.Weights + WeightCount), weightsAfter);
         bool stepped = (c.samples + 1) % 32 == 0;
-        EXPECT_EQ(state.ErrorSums[1], stepped ? 0 : c.sums[1]) << "sums restart after a step";
+        EXPECT_EQ(TAudioDecoder::ErrorSum(state, 1), stepped ? 0 : c.sums[1])
+            << "sums restart after a step";
     }
 }
 
