@@ -221,13 +221,13 @@ void TLzDecoder::DecodeAudioRun() {
         count = toReport;
     if (count > UnpackedLeft + 1)
         count = UnpackedLeft + 1;
-    int32_t produced = 0;
     bool header = false;
-    // The inner loop calls nothing, so that its state stays in registers; it leaves for the
-    // weight step of a channel, which is rare.
-    for (int32_t n = static_cast<int32_t>(count); n > 0 && !header;) {
+    int32_t n = static_cast<int32_t>(count);
+    // The inner loop calls nothing, so that more of its state stays in registers; it leaves
+    // for the weight step of a channel, which is rare.
+    while (n > 0) {
         TChannelState* due = nullptr;
-        for (; n > 0; n--) {
+        do {
             RefillBits(InputBuffer, bits, bitCount, fetchPos);
             const uint32_t symbol = TakeSymbol(AudioTables[channel], bits, bitCount);
             if (symbol == AudioNewTableHeader) {
@@ -235,20 +235,20 @@ void TLzDecoder::DecodeAudioRun() {
                 break;
             }
             TChannelState& state = Audio.ChannelStates[channel];
-            window[pos] = TAudioDecoder::PredictByte(state, crossDelta, symbol);
+            const uint8_t byte = TAudioDecoder::PredictByte(state, crossDelta, symbol);
+            if (TAudioDecoder::WeightsDue(state))  // before the byte's store, which may alias
+                due = &state;
+            window[pos] = byte;
             pos = (pos + 1) & WindowMask;
             if (++channel >= channelCount)
                 channel = 0;
-            produced++;
-            if (TAudioDecoder::WeightsDue(state)) {
-                due = &state;
-                n--;
-                break;
-            }
-        }
-        if (due)
-            TAudioDecoder::StepWeights(*due);
+            n--;
+        } while (n > 0 && !due);
+        if (!due)
+            break;
+        TAudioDecoder::StepWeights(*due);
     }
+    const int32_t produced = static_cast<int32_t>(count) - n;
     Audio.CurrentChannel = channel;
     Audio.CrossDelta = crossDelta;
     WindowPos = pos;
