@@ -127,8 +127,9 @@ int32_t TLzDecoder::SafeSteps() const {
 // Steps in LZ mode (literals, matches, table headers) for as long as none of the checks of
 // the main loop falls due: the progress report and the end of the entry are checked after
 // every step, the input and the window only once SafeSteps are done (a table header ends the
-// run at once). The hot state lives in locals meanwhile; a step refills the bit buffer once,
-// which covers its at most 51 bits.
+// run at once). The hot state lives in locals meanwhile; the bit buffer is refilled before
+// each step's symbol (which covers up to three literals) and once more for a match's further
+// bits.
 void TLzDecoder::DecodeLzRun() {
     uint8_t* const window = SlideWindow;
     uint32_t pos = WindowPos;
@@ -136,14 +137,33 @@ void TLzDecoder::DecodeLzRun() {
     uint64_t bits = FBitBuffer;
     int32_t bitCount = FBitCount;
     int32_t fetchPos = FFetchPos;
-    for (int32_t steps = SafeSteps();; steps--) {
+    int32_t steps = SafeSteps();
+    for (;;) {
         RefillBits(InputBuffer, bits, bitCount, fetchPos);
-        const uint32_t symbol = TakeSymbol(MainTable, bits, bitCount);
-        if (symbol < 256) {
+        uint32_t symbol = TakeSymbol(MainTable, bits, bitCount);
+        // The refill covers three symbols of at most 15 bits: a literal may be followed by two
+        // more without one, which keeps the next lookup off the refill's load.
+        bool end = false;
+        for (int32_t more = 2; symbol < 256; more--) {
             window[pos] = static_cast<uint8_t>(symbol);
             pos = (pos + 1) & WindowMask;
             left--;
-        } else if (symbol == NewTableHeader) {
+            if (left < 0 || (left & ProgressMask) == 0 || steps == 0) {
+                end = true;
+                break;
+            }
+            steps--;
+            if (more == 0)
+                break;
+            symbol = TakeSymbol(MainTable, bits, bitCount);
+        }
+        if (end)
+            break;
+        if (symbol < 256)
+            continue;
+        // The symbol's further bits, at most 36, come from a fresh refill.
+        RefillBits(InputBuffer, bits, bitCount, fetchPos);
+        if (symbol == NewTableHeader) {
             WindowPos = pos;
             UnpackedLeft = left;
             FBitBuffer = bits;
@@ -190,6 +210,7 @@ void TLzDecoder::DecodeLzRun() {
         }
         if (left < 0 || (left & ProgressMask) == 0 || steps == 0)
             break;
+        steps--;
     }
     WindowPos = pos;
     UnpackedLeft = left;
