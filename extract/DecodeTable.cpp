@@ -101,9 +101,22 @@ void BuildLookup(TDecodeTable& table) {
 
 void BuildDecodeTable(const uint8_t* lengths, TDecodeTable& table, int32_t count) {
     assert(count > 0 && count <= MaxTableSymbols);
-    uint32_t lengthCount[16] = {};
-    for (int32_t i = 0; i < count; i++)
-        lengthCount[lengths[i] & 15]++;
+    // Counted in four interleaved sets and added up: runs of equal lengths, which are common,
+    // would otherwise make each count wait for the one before.
+    uint32_t counts[4][16] = {};
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        counts[0][lengths[i] & 15]++;
+        counts[1][lengths[i + 1] & 15]++;
+        counts[2][lengths[i + 2] & 15]++;
+        counts[3][lengths[i + 3] & 15]++;
+    }
+    for (; i < count; i++)
+        counts[0][lengths[i] & 15]++;
+    uint32_t lengthCount[16];
+    for (int32_t length = 0; length < 16; length++)
+        lengthCount[length] = counts[0][length] + counts[1][length] + counts[2][length] +
+                              counts[3][length];
     lengthCount[0] = 0;
 
     uint32_t nextSlot[16];
