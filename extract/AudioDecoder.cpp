@@ -71,10 +71,15 @@ int32_t TAudioDecoder::ErrorSum(const TChannelState& state, int32_t index) {
 void TAudioDecoder::StepWeights(TChannelState& state) {
     int32_t sums[ErrorSumCount];
     AddPeriod(state, sums);
-    int32_t best = 0;  // the lowest index wins a tie, so "no step" wins every tie with it
+    // The lowest index wins a tie, so "no step" wins every tie with it. The smallest sum so
+    // far is kept beside its index, so that each comparison need not wait for the one before.
+    int32_t best = 0;
+    int32_t smallest = sums[0];
     for (int32_t i = 1; i < ErrorSumCount; i++) {
-        if (sums[i] < sums[best])
+        if (sums[i] < smallest) {
+            smallest = sums[i];
             best = i;
+        }
     }
     for (int32_t i = 0; i < ErrorSumCount; i++)
         state.ErrorSums[i] = 0;
