@@ -77,10 +77,13 @@ inline void CopyShortApart(uint8_t* to, const uint8_t* from, uint32_t count) {
     std::memcpy(&out0, to, 8);
     std::memcpy(&out1, to + 8, 8);
     // Masks of the bytes to take from the source, in memory order (little-endian words).
+    // The low `bytes` bytes of a word, 0..8 of them, by arithmetic alone.
+    auto lowBytes = [](uint32_t bytes) {
+        return (~0ull >> ((64 - 8 * bytes) & 63)) & (0ull - static_cast<uint64_t>(bytes != 0));
+    };
     const uint32_t low = count < 8 ? count : 8;
-    const uint32_t high = count - low;
-    const uint64_t mask0 = low == 8 ? ~0ull : (1ull << (8 * low)) - 1;
-    const uint64_t mask1 = high == 8 ? ~0ull : (1ull << (8 * high)) - 1;
+    const uint64_t mask0 = lowBytes(low);
+    const uint64_t mask1 = lowBytes(count - low);
     out0 = (in0 & mask0) | (out0 & ~mask0);
     out1 = (in1 & mask1) | (out1 & ~mask1);
     std::memcpy(to, &out0, 8);
