@@ -248,8 +248,13 @@ void TLzDecoder::DecodeAudioRun() {
     // for the weight step of a channel, which is rare.
     while (n > 0) {
         TChannelState* due = nullptr;
-        do {
-            RefillBits(InputBuffer, bits, bitCount, fetchPos);
+        // A refill covers three symbols of at most 15 bits, so it comes before every third
+        // one only, which keeps most lookups off its load.
+        for (int32_t more = 0; n > 0 && !due; more--) {
+            if (more == 0) {
+                RefillBits(InputBuffer, bits, bitCount, fetchPos);
+                more = 3;
+            }
             const uint32_t symbol = TakeSymbol(AudioTables[channel], bits, bitCount);
             if (symbol == AudioNewTableHeader) {
                 header = true;
@@ -264,7 +269,9 @@ void TLzDecoder::DecodeAudioRun() {
             if (++channel >= channelCount)
                 channel = 0;
             n--;
-        } while (n > 0 && !due);
+        }
+        if (header)
+            break;
         if (!due)
             break;
         TAudioDecoder::StepWeights(*due);
