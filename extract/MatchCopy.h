@@ -130,8 +130,15 @@ inline void CopyShortApart(uint8_t* to, const uint8_t* from, uint32_t count) {
         } else if (gap == 1) {
             std::memset(to, in[0], count);
         } else {
-            for (uint32_t i = 0; i < count; i++)
+            // The bytes repeat every `gap` bytes, and so every multiple of it: the first
+            // multiple of at least 8 is copied byte by byte, the rest in units of 8 from as
+            // far back.
+            const uint32_t period = gap * ((8 + gap - 1) / gap);
+            const uint32_t first = count >= period + 8 ? period : count;
+            for (uint32_t i = 0; i < first; i++)
                 to[i] = in[i];
+            if (first < count)
+                CopyRepeating<uint64_t>(to + period, to, count - period);
         }
     } else if (from > pos) {
         if (from - pos >= count)
