@@ -243,40 +243,43 @@ void TLzDecoder::DecodeAudioRun() {
     if (count > UnpackedLeft + 1)
         count = UnpackedLeft + 1;
     bool header = false;
-    int32_t n = static_cast<int32_t>(count);
-    // The inner loop calls nothing, so that more of its state stays in registers; it leaves
-    // for the weight step of a channel, which is rare.
-    while (n > 0) {
-        TChannelState* due = nullptr;
+    // The run ends where the window position gets to: a count would take another register.
+    const uint32_t start = pos;
+    const uint32_t end = (pos + static_cast<uint32_t>(count)) & WindowMask;
+    TChannelState* due = nullptr;
+    // One byte; false when the run stops after it or at it (a table header, the end, or a
+    // weight step to take outside the loop, which then calls nothing).
+    auto step = [&]() __attribute__((always_inline)) {
+        const uint32_t symbol = TakeSymbol(AudioTables[channel], bits, bitCount);
+        if (symbol == AudioNewTableHeader) {
+            header = true;
+            return false;
+        }
+        TChannelState& state = Audio.ChannelStates[channel];
+        const uint8_t byte = TAudioDecoder::PredictByte(state, crossDelta, symbol);
+        const bool weightsDue = TAudioDecoder::WeightsDue(state);  // before the byte's store
+        window[pos] = byte;
+        pos = (pos + 1) & WindowMask;
+        if (++channel >= channelCount)
+            channel = 0;
+        if (weightsDue) [[unlikely]]
+            due = &state;
+        return !weightsDue && pos != end;
+    };
+    for (;;) {
         // A refill covers three symbols of at most 15 bits, so it comes before every third
         // one only, which keeps most lookups off its load.
-        for (int32_t more = 0; n > 0 && !due; more--) {
-            if (more == 0) {
-                RefillBits(InputBuffer, bits, bitCount, fetchPos);
-                more = 3;
-            }
-            const uint32_t symbol = TakeSymbol(AudioTables[channel], bits, bitCount);
-            if (symbol == AudioNewTableHeader) {
-                header = true;
-                break;
-            }
-            TChannelState& state = Audio.ChannelStates[channel];
-            const uint8_t byte = TAudioDecoder::PredictByte(state, crossDelta, symbol);
-            if (TAudioDecoder::WeightsDue(state))  // before the byte's store, which may alias
-                due = &state;
-            window[pos] = byte;
-            pos = (pos + 1) & WindowMask;
-            if (++channel >= channelCount)
-                channel = 0;
-            n--;
-        }
-        if (header)
-            break;
+        RefillBits(InputBuffer, bits, bitCount, fetchPos);
+        if (step() && step() && step())
+            continue;
         if (!due)
             break;
         TAudioDecoder::StepWeights(*due);
+        due = nullptr;
+        if (pos == end)
+            break;
     }
-    const int32_t produced = static_cast<int32_t>(count) - n;
+    const int32_t produced = static_cast<int32_t>((pos - start) & WindowMask);
     Audio.CurrentChannel = channel;
     Audio.CrossDelta = crossDelta;
     WindowPos = pos;
