@@ -229,7 +229,7 @@ void TLzDecoder::DecodeAudioRun() {
     int32_t fetchPos = FFetchPos;
     // The channel and the cross delta stay in locals: the window's byte stores could alias
     // the members, which would then be read back after each byte.
-    int32_t channel = Audio.CurrentChannel;
+    const int32_t channel = Audio.CurrentChannel;
     const int32_t channelCount = Audio.ChannelCount;
     int32_t crossDelta = Audio.CrossDelta;
     // Each step makes one byte, so the checks that end a run come down to one count: the
@@ -247,23 +247,32 @@ void TLzDecoder::DecodeAudioRun() {
     const uint32_t start = pos;
     const uint32_t end = (pos + static_cast<uint32_t>(count)) & WindowMask;
     TChannelState* due = nullptr;
+    // The channel as pointers to its state and its table, which go round together.
+    TChannelState* const lastState = Audio.ChannelStates + channelCount - 1;
+    TChannelState* state = Audio.ChannelStates + channel;
+    const TDecodeTable* table = AudioTables + channel;
     // One byte; false when the run stops after it or at it (a table header, the end, or a
     // weight step to take outside the loop, which then calls nothing).
     auto step = [&]() __attribute__((always_inline)) {
-        const uint32_t symbol = TakeSymbol(AudioTables[channel], bits, bitCount);
+        const uint32_t symbol = TakeSymbol(*table, bits, bitCount);
         if (symbol == AudioNewTableHeader) {
             header = true;
             return false;
         }
-        TChannelState& state = Audio.ChannelStates[channel];
-        const uint8_t byte = TAudioDecoder::PredictByte(state, crossDelta, symbol);
-        const bool weightsDue = TAudioDecoder::WeightsDue(state);  // before the byte's store
+        TChannelState& current = *state;
+        const uint8_t byte = TAudioDecoder::PredictByte(current, crossDelta, symbol);
+        const bool weightsDue = TAudioDecoder::WeightsDue(current);  // before the byte's store
         window[pos] = byte;
         pos = (pos + 1) & WindowMask;
-        if (++channel >= channelCount)
-            channel = 0;
+        if (state == lastState) {
+            state = Audio.ChannelStates;
+            table = AudioTables;
+        } else {
+            state++;
+            table++;
+        }
         if (weightsDue) [[unlikely]]
-            due = &state;
+            due = &current;
         return !weightsDue && pos != end;
     };
     for (;;) {
@@ -280,7 +289,7 @@ void TLzDecoder::DecodeAudioRun() {
             break;
     }
     const int32_t produced = static_cast<int32_t>((pos - start) & WindowMask);
-    Audio.CurrentChannel = channel;
+    Audio.CurrentChannel = static_cast<int32_t>(state - Audio.ChannelStates);
     Audio.CrossDelta = crossDelta;
     WindowPos = pos;
     UnpackedLeft -= produced;
