@@ -242,10 +242,13 @@ void TLzDecoder::DecodeAudioRun() {
         count = toReport;
     if (count > UnpackedLeft + 1)
         count = UnpackedLeft + 1;
+    // The run stops at the window's end too, so that it writes through a pointer and ends
+    // where that gets to: a count and a position would take another register.
+    if (count > static_cast<int64_t>(WindowSize - pos))
+        count = WindowSize - pos;
     bool header = false;
-    // The run ends where the window position gets to: a count would take another register.
-    const uint32_t start = pos;
-    const uint32_t end = (pos + static_cast<uint32_t>(count)) & WindowMask;
+    uint8_t* out = window + pos;
+    uint8_t* const end = out + count;
     TChannelState* due = nullptr;
     // The channel as pointers to its state and its table, which go round together.
     TChannelState* const lastState = Audio.ChannelStates + channelCount - 1;
@@ -262,8 +265,7 @@ void TLzDecoder::DecodeAudioRun() {
         TChannelState& current = *state;
         const uint8_t byte = TAudioDecoder::PredictByte(current, crossDelta, symbol);
         const bool weightsDue = TAudioDecoder::WeightsDue(current);  // before the byte's store
-        window[pos] = byte;
-        pos = (pos + 1) & WindowMask;
+        *out++ = byte;
         if (state == lastState) {
             state = Audio.ChannelStates;
             table = AudioTables;
@@ -273,7 +275,7 @@ void TLzDecoder::DecodeAudioRun() {
         }
         if (weightsDue) [[unlikely]]
             due = &current;
-        return !weightsDue && pos != end;
+        return !weightsDue && out != end;
     };
     for (;;) {
         // A refill covers three symbols of at most 15 bits, so it comes before every third
@@ -285,10 +287,11 @@ void TLzDecoder::DecodeAudioRun() {
             break;
         TAudioDecoder::StepWeights(*due);
         due = nullptr;
-        if (pos == end)
+        if (out == end)
             break;
     }
-    const int32_t produced = static_cast<int32_t>((pos - start) & WindowMask);
+    const int32_t produced = static_cast<int32_t>(out - (window + pos));
+    pos = (pos + static_cast<uint32_t>(produced)) & WindowMask;
     Audio.CurrentChannel = static_cast<int32_t>(state - Audio.ChannelStates);
     Audio.CrossDelta = crossDelta;
     WindowPos = pos;
