@@ -317,9 +317,10 @@ TLengths RandomChannelLengths(std::mt19937& random) {
 TEST_F(AudioDecoderTest, RandomTablesAndDeltasDecodeAsThePredictorGivesThemByteByByte) {
     // The decoder's run (several symbols per refill, the weight step outside its inner loop)
     // against PredictAudioByte called once per byte, over codes up to 15 bits and enough
-    // bytes per channel for many weight steps.
+    // bytes per channel for many weight steps; the last entry is longer than the window, so
+    // that runs meet its end.
     std::mt19937 random(20261213);
-    for (int32_t trial = 0; trial < 12; trial++) {
+    for (int32_t trial = 0; trial < 13; trial++) {
         const uint32_t channels = 1 + trial % 4;
         SCOPED_TRACE("trial " + std::to_string(trial) + ", channels " + std::to_string(channels));
         TLengths lengths;
@@ -333,7 +334,8 @@ TEST_F(AudioDecoderTest, RandomTablesAndDeltasDecodeAsThePredictorGivesThemByteB
         model.ResetAudioState();
         model.ChannelCount = static_cast<int32_t>(channels);
         Bytes expected;
-        const int32_t count = 3000 + static_cast<int32_t>(random() % 9000);
+        const int32_t count = trial == 12 ? static_cast<int32_t>(WindowSize) + 54321
+                                          : 3000 + static_cast<int32_t>(random() % 9000);
         for (int32_t i = 0; i < count; i++) {
             // Small deltas mostly, as sound gives, and any delta now and then.
             const uint32_t delta = random() % 4 != 0 ? (random() % 9 + 252) % 256 : random() % 256;
