@@ -12,6 +12,7 @@
 
 constexpr int32_t WeightCount = 5;
 constexpr int32_t ErrorSumCount = 11;
+constexpr uint32_t WeightStepPeriod = 32;  // the weights move every 32nd byte of a channel
 
 struct TChannelState {
     int32_t Weights[WeightCount];  // stay within MinWeight..MaxWeight
@@ -19,9 +20,16 @@ struct TChannelState {
     // second differences before it.
     int32_t Deltas[4];
     int32_t PrevDelta;  // signed difference of the channel's last two bytes, -128..127
-    int32_t ErrorSums[ErrorSumCount];  // accumulated errors of the eleven candidate steps
-    uint32_t SampleCount;              // bytes produced on this channel; only its low bits matter
-    int32_t PrevByte;                  // last byte produced on this channel, 0..255
+    // Accumulated errors of the eleven candidate steps, not counting the bytes of the current
+    // period: those are added from Errors and Terms when the weights step (ErrorSum gives the
+    // sums so far), where the additions of a whole period run side by side.
+    int32_t ErrorSums[ErrorSumCount];
+    uint32_t SampleCount;  // bytes produced on this channel; only its low bits matter
+    int32_t PrevByte;      // last byte produced on this channel, 0..255
+    // By place in the period: each byte's error on the predictor's scale, and the five terms
+    // it was predicted from (Deltas[0..3] and the cross delta), each -1024..1024.
+    int16_t Errors[WeightStepPeriod];
+    int16_t Terms[WeightCount][WeightStepPeriod];
 };
 
 constexpr int32_t MinWeight = -17;
@@ -37,6 +45,17 @@ public:
     // updates that channel's predictor. The caller advances CurrentChannel. Inline: the
     // decoder calls it for every byte of multimedia data.
     [[gnu::always_inline]] inline uint8_t PredictAudioByte(uint32_t delta);
+    // The same for a channel's state and the cross delta held elsewhere (the decoder's loop
+    // keeps them in locals meanwhile), except for the weight step: when WeightsDue, the
+    // caller must call StepWeights before the channel's next byte.
+    [[gnu::always_inline]] static inline uint8_t PredictByte(TChannelState& state,
+                                                             int32_t& crossDelta,
+                                                             uint32_t delta);
+    static bool WeightsDue(const TChannelState& state);
+    // Moves the weight whose error sum is the smallest, and starts the sums afresh.
+    static void StepWeights(TChannelState& state);
+    // Error sum `index` of the channel as it stands: ErrorSums and the period's bytes so far.
+    static int32_t ErrorSum(const TChannelState& state, int32_t index);
 
     bool MultimediaMode = false;
     int32_t ChannelCount = 1;    // 1..MaxChannels
@@ -44,15 +63,11 @@ public:
     int32_t CrossDelta = 0;      // PrevDelta of the byte produced last, whatever its channel
     TChannelState ChannelStates[MaxChannels] = {};
 
-private:
-    // Every 32nd byte of a channel: moves the weight whose error sum is the smallest, and
-    // starts the sums afresh.
-    static void StepWeights(TChannelState& state);
 };
 
 namespace AudioDetail {
 
-constexpr uint32_t WeightStepPeriodMask = 0x1F;  // the weights move every 32nd byte of a channel
+constexpr uint32_t WeightStepPeriodMask = WeightStepPeriod - 1;
 
 inline int32_t AsSignedByte(uint32_t value) {
     return static_cast<int8_t>(static_cast<uint8_t>(value));
@@ -65,39 +80,51 @@ inline int32_t Magnitude(int32_t value) {
 }  // namespace AudioDetail
 
 uint8_t TAudioDecoder::PredictAudioByte(uint32_t delta) {
-    using namespace AudioDetail;
     assert(CurrentChannel >= 0 && CurrentChannel < MaxChannels);
     TChannelState& state = ChannelStates[CurrentChannel];
+    const uint8_t byte = PredictByte(state, CrossDelta, delta);
+    if (WeightsDue(state))
+        StepWeights(state);
+    return byte;
+}
+
+inline bool TAudioDecoder::WeightsDue(const TChannelState& state) {
+    return (state.SampleCount & AudioDetail::WeightStepPeriodMask) == 0;
+}
+
+uint8_t TAudioDecoder::PredictByte(TChannelState& state, int32_t& crossDelta, uint32_t delta) {
+    using namespace AudioDetail;
+    const uint32_t slot = state.SampleCount & WeightStepPeriodMask;
     state.SampleCount++;
 
-    state.Deltas[3] = state.Deltas[2];
-    state.Deltas[2] = state.Deltas[1];
-    state.Deltas[1] = state.PrevDelta - state.Deltas[0];
-    state.Deltas[0] = state.PrevDelta;
+    const int32_t cross = crossDelta;
+    const int32_t prevByte = state.PrevByte;
+    const int32_t d0 = state.PrevDelta;
+    const int32_t d1 = d0 - state.Deltas[0];
+    const int32_t d2 = state.Deltas[1];
+    const int32_t d3 = state.Deltas[2];
+    state.Deltas[0] = d0;
+    state.Deltas[1] = d1;
+    state.Deltas[2] = d2;
+    state.Deltas[3] = d3;
 
     const int32_t* weights = state.Weights;
-    const int32_t* deltas = state.Deltas;
-    int32_t prediction = 8 * state.PrevByte + weights[0] * deltas[0] + weights[1] * deltas[1] +
-                         weights[2] * deltas[2] + weights[3] * deltas[3] + weights[4] * CrossDelta;
-    uint32_t predicted = static_cast<uint32_t>(prediction >> 3) & 0xFF;
-    uint8_t byte = static_cast<uint8_t>(predicted - delta);
+    const int32_t prediction = 8 * prevByte + weights[0] * d0 + weights[1] * d1 +
+                               weights[2] * d2 + weights[3] * d3 + weights[4] * cross;
+    const uint32_t predicted = static_cast<uint32_t>(prediction >> 3) & 0xFF;
+    const uint8_t byte = static_cast<uint8_t>(predicted - delta);
 
-    // How far off each candidate weight step would have been, on the predictor's scale.
-    int32_t error = AsSignedByte(delta) * 8;
-    int32_t* sums = state.ErrorSums;
-    sums[0] += Magnitude(error);
-    for (int32_t i = 0; i < 4; i++) {
-        sums[1 + 2 * i] += Magnitude(error - deltas[i]);
-        sums[2 + 2 * i] += Magnitude(error + deltas[i]);
-    }
-    sums[9] += Magnitude(error - CrossDelta);
-    sums[10] += Magnitude(error + CrossDelta);
+    // How far off each candidate weight step would have been is summed up at the step.
+    state.Errors[slot] = static_cast<int16_t>(AsSignedByte(delta) * 8);
+    state.Terms[0][slot] = static_cast<int16_t>(d0);
+    state.Terms[1][slot] = static_cast<int16_t>(d1);
+    state.Terms[2][slot] = static_cast<int16_t>(d2);
+    state.Terms[3][slot] = static_cast<int16_t>(d3);
+    state.Terms[4][slot] = static_cast<int16_t>(cross);
 
-    state.PrevDelta = AsSignedByte(byte - static_cast<uint32_t>(state.PrevByte));
-    CrossDelta = state.PrevDelta;
+    const int32_t newDelta = AsSignedByte(byte - static_cast<uint32_t>(prevByte));
+    state.PrevDelta = newDelta;
+    crossDelta = newDelta;
     state.PrevByte = byte;
-
-    if ((state.SampleCount & WeightStepPeriodMask) == 0)
-        StepWeights(state);
     return byte;
 }

@@ -1,6 +1,7 @@
 #include "DecodeTable.h"
 
 #include <cassert>
+#include <cstring>
 
 namespace {
 
@@ -37,6 +38,20 @@ bool SameOutcome(const TDecodeTable& table, TSearchResult a, TSearchResult b) {
     return a.Index == b.Index || (a.Index >= table.SymbolCount && b.Index >= table.SymbolCount);
 }
 
+// Sets `count` entries (a power of two) to `entry`, four at a time where there are four: the
+// short codes of a table fill most of its 1024 root entries, and a non-solid entry builds
+// four tables.
+void FillEntries(uint16_t* entries, uint32_t count, uint16_t entry) {
+    if (count < 4) {
+        for (uint32_t i = 0; i < count; i++)
+            entries[i] = entry;
+        return;
+    }
+    const uint64_t four = entry * 0x0001000100010001ull;
+    for (uint32_t i = 0; i < count; i += 4)
+        std::memcpy(entries + i, &four, sizeof four);
+}
+
 void BuildLookup(TDecodeTable& table) {
     uint16_t* lookup = table.Lookup;
     // Codes of up to LookupBits bits, length by length: the values of length L start where
@@ -50,9 +65,7 @@ void BuildLookup(TDecodeTable& table) {
         uint32_t index = table.Starts[length];
         for (; value < end; value += span * PrefixSpan, index++) {
             const uint16_t entry = EntryOf(table, {length, index});
-            uint16_t* root = lookup + (value >> (DecidingBits - LookupBits));
-            for (uint32_t i = 0; i < span; i++)
-                root[i] = entry;
+            FillEntries(lookup + (value >> (DecidingBits - LookupBits)), span, entry);
         }
     }
     // Longer codes: a root entry whose values all decode alike holds that symbol (the tail
@@ -88,9 +101,22 @@ void BuildLookup(TDecodeTable& table) {
 
 void BuildDecodeTable(const uint8_t* lengths, TDecodeTable& table, int32_t count) {
     assert(count > 0 && count <= MaxTableSymbols);
-    uint32_t lengthCount[16] = {};
-    for (int32_t i = 0; i < count; i++)
-        lengthCount[lengths[i] & 15]++;
+    // Counted in four interleaved sets and added up: runs of equal lengths, which are common,
+    // would otherwise make each count wait for the one before.
+    uint32_t counts[4][16] = {};
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        counts[0][lengths[i] & 15]++;
+        counts[1][lengths[i + 1] & 15]++;
+        counts[2][lengths[i + 2] & 15]++;
+        counts[3][lengths[i + 3] & 15]++;
+    }
+    for (; i < count; i++)
+        counts[0][lengths[i] & 15]++;
+    uint32_t lengthCount[16];
+    for (int32_t length = 0; length < 16; length++)
+        lengthCount[length] = counts[0][length] + counts[1][length] + counts[2][length] +
+                              counts[3][length];
     lengthCount[0] = 0;
 
     uint32_t nextSlot[16];

@@ -127,8 +127,9 @@ int32_t TLzDecoder::SafeSteps() const {
 // Steps in LZ mode (literals, matches, table headers) for as long as none of the checks of
 // the main loop falls due: the progress report and the end of the entry are checked after
 // every step, the input and the window only once SafeSteps are done (a table header ends the
-// run at once). The hot state lives in locals meanwhile; a step refills the bit buffer once,
-// which covers its at most 51 bits.
+// run at once). The hot state lives in locals meanwhile; the bit buffer is refilled before
+// each step's symbol (which covers up to three literals) and once more for a match's further
+// bits.
 void TLzDecoder::DecodeLzRun() {
     uint8_t* const window = SlideWindow;
     uint32_t pos = WindowPos;
@@ -136,14 +137,33 @@ void TLzDecoder::DecodeLzRun() {
     uint64_t bits = FBitBuffer;
     int32_t bitCount = FBitCount;
     int32_t fetchPos = FFetchPos;
-    for (int32_t steps = SafeSteps();; steps--) {
+    int32_t steps = SafeSteps();
+    for (;;) {
         RefillBits(InputBuffer, bits, bitCount, fetchPos);
-        const uint32_t symbol = TakeSymbol(MainTable, bits, bitCount);
-        if (symbol < 256) {
+        uint32_t symbol = TakeSymbol(MainTable, bits, bitCount);
+        // The refill covers three symbols of at most 15 bits: a literal may be followed by two
+        // more without one, which keeps the next lookup off the refill's load.
+        bool end = false;
+        for (int32_t more = 2; symbol < 256; more--) {
             window[pos] = static_cast<uint8_t>(symbol);
             pos = (pos + 1) & WindowMask;
             left--;
-        } else if (symbol == NewTableHeader) {
+            if (left < 0 || (left & ProgressMask) == 0 || steps == 0) {
+                end = true;
+                break;
+            }
+            steps--;
+            if (more == 0)
+                break;
+            symbol = TakeSymbol(MainTable, bits, bitCount);
+        }
+        if (end)
+            break;
+        if (symbol < 256)
+            continue;
+        // The symbol's further bits, at most 36, come from a fresh refill.
+        RefillBits(InputBuffer, bits, bitCount, fetchPos);
+        if (symbol == NewTableHeader) {
             WindowPos = pos;
             UnpackedLeft = left;
             FBitBuffer = bits;
@@ -190,6 +210,7 @@ void TLzDecoder::DecodeLzRun() {
         }
         if (left < 0 || (left & ProgressMask) == 0 || steps == 0)
             break;
+        steps--;
     }
     WindowPos = pos;
     UnpackedLeft = left;
@@ -203,36 +224,83 @@ void TLzDecoder::DecodeLzRun() {
 void TLzDecoder::DecodeAudioRun() {
     uint8_t* const window = SlideWindow;
     uint32_t pos = WindowPos;
-    int64_t left = UnpackedLeft;
     uint64_t bits = FBitBuffer;
     int32_t bitCount = FBitCount;
     int32_t fetchPos = FFetchPos;
-    for (int32_t steps = SafeSteps();; steps--) {
-        RefillBits(InputBuffer, bits, bitCount, fetchPos);
-        const uint32_t symbol = TakeSymbol(AudioTables[Audio.CurrentChannel], bits, bitCount);
+    // The channel and the cross delta stay in locals: the window's byte stores could alias
+    // the members, which would then be read back after each byte.
+    const int32_t channel = Audio.CurrentChannel;
+    const int32_t channelCount = Audio.ChannelCount;
+    int32_t crossDelta = Audio.CrossDelta;
+    // Each step makes one byte, so the checks that end a run come down to one count: the
+    // safe steps and one more, the rest of the entry, or the bytes to the next progress report.
+    assert(UnpackedLeft >= 0);
+    const int64_t toReport = (UnpackedLeft & ProgressMask) != 0 ? UnpackedLeft & ProgressMask
+                                                                 : ProgressMask + 1;
+    int64_t count = static_cast<int64_t>(SafeSteps()) + 1;
+    if (count > toReport)
+        count = toReport;
+    if (count > UnpackedLeft + 1)
+        count = UnpackedLeft + 1;
+    // The run stops at the window's end too, so that it writes through a pointer and ends
+    // where that gets to: a count and a position would take another register.
+    if (count > static_cast<int64_t>(WindowSize - pos))
+        count = WindowSize - pos;
+    bool header = false;
+    uint8_t* out = window + pos;
+    uint8_t* const end = out + count;
+    TChannelState* due = nullptr;
+    // The channel as pointers to its state and its table, which go round together.
+    TChannelState* const lastState = Audio.ChannelStates + channelCount - 1;
+    TChannelState* state = Audio.ChannelStates + channel;
+    const TDecodeTable* table = AudioTables + channel;
+    // One byte; false when the run stops after it or at it (a table header, the end, or a
+    // weight step to take outside the loop, which then calls nothing).
+    auto step = [&]() __attribute__((always_inline)) {
+        const uint32_t symbol = TakeSymbol(*table, bits, bitCount);
         if (symbol == AudioNewTableHeader) {
-            WindowPos = pos;
-            UnpackedLeft = left;
-            FBitBuffer = bits;
-            FBitCount = bitCount;
-            FFetchPos = fetchPos;
-            ReadCodeLengths();
-            return;
-        } else {
-            window[pos] = Audio.PredictAudioByte(symbol);
-            pos = (pos + 1) & WindowMask;
-            if (++Audio.CurrentChannel >= Audio.ChannelCount)
-                Audio.CurrentChannel = 0;
-            left--;
+            header = true;
+            return false;
         }
-        if (left < 0 || (left & ProgressMask) == 0 || steps == 0)
+        TChannelState& current = *state;
+        const uint8_t byte = TAudioDecoder::PredictByte(current, crossDelta, symbol);
+        const bool weightsDue = TAudioDecoder::WeightsDue(current);  // before the byte's store
+        *out++ = byte;
+        if (state == lastState) {
+            state = Audio.ChannelStates;
+            table = AudioTables;
+        } else {
+            state++;
+            table++;
+        }
+        if (weightsDue) [[unlikely]]
+            due = &current;
+        return !weightsDue && out != end;
+    };
+    for (;;) {
+        // A refill covers three symbols of at most 15 bits, so it comes before every third
+        // one only, which keeps most lookups off its load.
+        RefillBits(InputBuffer, bits, bitCount, fetchPos);
+        if (step() && step() && step())
+            continue;
+        if (!due)
+            break;
+        TAudioDecoder::StepWeights(*due);
+        due = nullptr;
+        if (out == end)
             break;
     }
+    const int32_t produced = static_cast<int32_t>(out - (window + pos));
+    pos = (pos + static_cast<uint32_t>(produced)) & WindowMask;
+    Audio.CurrentChannel = static_cast<int32_t>(state - Audio.ChannelStates);
+    Audio.CrossDelta = crossDelta;
     WindowPos = pos;
-    UnpackedLeft = left;
+    UnpackedLeft -= produced;
     FBitBuffer = bits;
     FBitCount = bitCount;
     FFetchPos = fetchPos;
+    if (header)
+        ReadCodeLengths();  // the main loop checks the input afresh
 }
 
 // The slow path of the main loop: progress, refills, the end of the packed data, and writing

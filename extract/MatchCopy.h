@@ -60,6 +60,36 @@ void CopyRepeating(uint8_t* to, const uint8_t* from, uint32_t count) {
         MoveUnit<TUnit>(to + count - unit, from + count - unit);
 }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool LittleEndian = true;
+#else
+constexpr bool LittleEndian = false;
+#endif
+
+// Copies `count` bytes, 2..16, from a source that ends at or before `to` without a branch on
+// the count: 16 bytes of the source are merged with the 16 bytes at `to` and stored back, so
+// the bytes beyond the count are stored with the values they hold. Needs 16 readable and
+// writable bytes at both places.
+inline void CopyShortApart(uint8_t* to, const uint8_t* from, uint32_t count) {
+    uint64_t in0, in1, out0, out1;
+    std::memcpy(&in0, from, 8);
+    std::memcpy(&in1, from + 8, 8);
+    std::memcpy(&out0, to, 8);
+    std::memcpy(&out1, to + 8, 8);
+    // Masks of the bytes to take from the source, in memory order (little-endian words).
+    // The low `bytes` bytes of a word, 0..8 of them, by arithmetic alone.
+    auto lowBytes = [](uint32_t bytes) {
+        return (~0ull >> ((64 - 8 * bytes) & 63)) & (0ull - static_cast<uint64_t>(bytes != 0));
+    };
+    const uint32_t low = count < 8 ? count : 8;
+    const uint64_t mask0 = lowBytes(low);
+    const uint64_t mask1 = lowBytes(count - low);
+    out0 = (in0 & mask0) | (out0 & ~mask0);
+    out1 = (in1 & mask1) | (out1 & ~mask1);
+    std::memcpy(to, &out0, 8);
+    std::memcpy(to + 8, &out1, 8);
+}
+
 }  // namespace MatchCopyDetail
 
 // Copies a match of `count` bytes at `distance` to window[pos], with the result of copying
@@ -76,6 +106,12 @@ void CopyRepeating(uint8_t* to, const uint8_t* from, uint32_t count) {
     if (count == 0)
         return;
     const uint32_t from = (pos - distance) & WindowMask;
+    // The most frequent match: short, from behind, and neither end near the window's end.
+    if (LittleEndian && count <= 16 && from < pos && pos - from >= count &&
+        pos <= WindowSize - 16) {
+        CopyShortApart(window + pos, window + from, count);
+        return;
+    }
     if (from + count > WindowSize || pos + count > WindowSize) [[unlikely]] {
         for (uint32_t i = 0; i < count; i++)
             window[(pos + i) & WindowMask] = window[(from + i) & WindowMask];
@@ -94,8 +130,15 @@ void CopyRepeating(uint8_t* to, const uint8_t* from, uint32_t count) {
         } else if (gap == 1) {
             std::memset(to, in[0], count);
         } else {
-            for (uint32_t i = 0; i < count; i++)
+            // The bytes repeat every `gap` bytes, and so every multiple of it: the first
+            // multiple of at least 8 is copied byte by byte, the rest in units of 8 from as
+            // far back.
+            const uint32_t period = gap * ((8 + gap - 1) / gap);
+            const uint32_t first = count >= period + 8 ? period : count;
+            for (uint32_t i = 0; i < first; i++)
                 to[i] = in[i];
+            if (first < count)
+                CopyRepeating<uint64_t>(to + period, to, count - period);
         }
     } else if (from > pos) {
         if (from - pos >= count)

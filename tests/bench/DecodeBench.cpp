@@ -2,7 +2,9 @@
 // with memcpy of the unpacked bytes as the limit. Prints a table per input; asserts nothing
 // about time. Each input is packed by our packer at its highest level (cached in the build
 // tree, since that level is slow), by zlib at level 9 and by libdeflate at level 12 (both as
-// gzip streams, so that every decoder also computes a CRC-32 of what it produces).
+// gzip streams, so that every decoder also computes a CRC-32 of what it produces). The inputs
+// of many small files are packed as they come: ours as non-solid entries, zlib's and
+// libdeflate's as one gzip stream per file, decoded one after the other in one process.
 //
 // The columns are run in turn, round after round, and each keeps its best round, so that a
 // busy machine slows every column alike. Peak memory is what each decoder allocates while it
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "ArchiveWriter.h"
+#include "BenchPayload.h"
 #include "BenchRun.h"
 #include "SynthesisedSound.h"
 #include "TestFiles.h"
@@ -128,6 +131,8 @@ struct TInput {
     std::string Name;
     std::vector<Packer::TPackEntry> Files;
     bool Solid = true;
+    bool StreamPerFile = false;  // zlib and libdeflate get one gzip stream per file
+    std::string Note;            // printed under the input's heading when not empty
     Bytes Joined;  // every file's bytes, in order: what zlib, libdeflate and memcpy get
 };
 
@@ -171,7 +176,7 @@ uint64_t TotalSize(const TInput& input) {
 
 // Licence texts, then manual pages in name order, up to `limit` bytes.
 TInput TextInput(uint64_t limit) {
-    TInput input{"text", {}, true, {}};
+    TInput input{"text", {}, true, false, {}, {}};
     for (const fs::path& path : SortedFiles("/usr/share/common-licenses"))
         AddEntry(input, path.filename().string(), ReadWholeFile(path));
     for (const fs::path& path : SortedFiles("/usr/share/man/man1")) {
@@ -185,7 +190,7 @@ TInput TextInput(uint64_t limit) {
 
 // Programs of /usr/bin in name order, each below 2 MB, up to `limit` bytes.
 TInput BinaryInput(uint64_t limit) {
-    TInput input{"binaries", {}, true, {}};
+    TInput input{"binaries", {}, true, false, {}, {}};
     for (const fs::path& path : SortedFiles("/usr/bin")) {
         if (TotalSize(input) >= limit)
             break;
@@ -198,23 +203,34 @@ TInput BinaryInput(uint64_t limit) {
 }
 
 TInput SoundInput(double seconds) {
-    TInput input{"sound", {}, false, {}};
+    TInput input{"sound", {}, false, false, {}, {}};
     AddEntry(input, "chord-16bit-stereo.wav", SynthesiseWav(2, 16, 44100, seconds));
     return input;
 }
 
+// Manual pages below 16 KB in name order, `count` of them: each its own non-solid entry, and
+// its own gzip stream for zlib and libdeflate.
+TInput SmallFilesInput(size_t count) {
+    TInput input{"small files", {}, false, false, {}, {}};
+    input.StreamPerFile = true;
+    for (const fs::path& path : SortedFiles("/usr/share/man/man1")) {
+        if (input.Files.size() >= count)
+            break;
+        if (path.extension() != ".gz")
+            continue;
+        Bytes page = Gunzip(path);
+        if (!page.empty() && page.size() < 16384)
+            AddEntry(input, path.stem().string(), std::move(page));
+    }
+    return input;
+}
+
+// The release payload's files, or the stand-in (BenchPayload.h); never left out.
 TInput PayloadInput() {
-    TInput input{"payload", {}, false, {}};
-    // The release payload's files, as the i686 build staged them for packing; none before
-    // that build has run.
-    std::vector<fs::path> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(LT_PAYLOAD_SOURCE_DIR, error))
-        if (entry.is_regular_file())
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& path : files)
-        AddEntry(input, path.filename().string(), ReadWholeFile(path));
+    TInput input{"payload", {}, false, false, {}, {}};
+    TBenchPayload payload = LoadBenchPayload();
+    input.Files = std::move(payload.Files);
+    input.Note = "from " + payload.Origin;
     return input;
 }
 
@@ -232,8 +248,10 @@ Bytes PackOurs(const TInput& input, const fs::path& cacheFolder, Packer::TEncode
         hash = Fnv1a(Bytes(file.Name.begin(), file.Name.end()), hash);
         hash = Fnv1a(file.Data, hash);
     }
-    char name[64];
-    std::snprintf(name, sizeof name, "%s-%016llx.rar", input.Name.c_str(),
+    std::string stem = input.Name;
+    std::replace(stem.begin(), stem.end(), ' ', '-');
+    char name[80];
+    std::snprintf(name, sizeof name, "%s-%016llx.rar", stem.c_str(),
                   static_cast<unsigned long long>(hash));
     const fs::path cached = cacheFolder / name;
     std::error_code ec;
@@ -280,29 +298,78 @@ Bytes GzipWithLibdeflate(const Bytes& data) {
 
 // ---- The decoders under test. Each returns false when the result is wrong.
 
-bool InflateWithZlib(const Bytes& packed, Bytes& out) {
+// gzip streams, one per file or one for all, and where each one's output goes in `out`.
+struct TStreams {
+    std::vector<Bytes> Packed;
+    std::vector<size_t> OutStart, OutSize;
+
+    size_t PackedSize() const {
+        size_t total = 0;
+        for (const Bytes& packed : Packed)
+            total += packed.size();
+        return total;
+    }
+    Bytes Concatenated() const {  // a gzip file of one member per stream
+        Bytes all;
+        for (const Bytes& packed : Packed)
+            all.insert(all.end(), packed.begin(), packed.end());
+        return all;
+    }
+};
+
+TStreams GzipStreams(const TInput& input, Bytes (*gzip)(const Bytes&)) {
+    TStreams streams;
+    if (!input.StreamPerFile) {
+        streams.Packed.push_back(gzip(input.Joined));
+        streams.OutStart.push_back(0);
+        streams.OutSize.push_back(input.Joined.size());
+        return streams;
+    }
+    size_t start = 0;
+    for (const auto& file : input.Files) {
+        streams.Packed.push_back(gzip(file.Data));
+        streams.OutStart.push_back(start);
+        streams.OutSize.push_back(file.Data.size());
+        start += file.Data.size();
+    }
+    return streams;
+}
+
+// One inflate state for all the streams, reset between them.
+bool InflateWithZlib(const TStreams& streams, Bytes& out) {
     z_stream stream{};
     stream.zalloc = ZlibAlloc;
     stream.zfree = ZlibFree;
     if (inflateInit2(&stream, 31) != Z_OK)
         return false;
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = inflate(&stream, Z_FINISH);  // checks the gzip CRC-32 at the end
-    const bool good = status == Z_STREAM_END && stream.total_out == out.size();
+    bool good = true;
+    for (size_t i = 0; i < streams.Packed.size(); ++i) {
+        if (i > 0)
+            inflateReset(&stream);
+        stream.next_in = const_cast<Bytef*>(streams.Packed[i].data());
+        stream.avail_in = static_cast<uInt>(streams.Packed[i].size());
+        stream.next_out = out.data() + streams.OutStart[i];
+        stream.avail_out = static_cast<uInt>(streams.OutSize[i]);
+        const uLong before = stream.total_out;
+        const int status = inflate(&stream, Z_FINISH);  // checks the gzip CRC-32 at the end
+        good = good && status == Z_STREAM_END && stream.total_out - before == streams.OutSize[i];
+    }
     inflateEnd(&stream);
     return good;
 }
 
-bool DecompressWithLibdeflate(const Bytes& packed, Bytes& out) {
+bool DecompressWithLibdeflate(const TStreams& streams, Bytes& out) {
     libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
-    size_t produced = 0;
-    const libdeflate_result status = libdeflate_gzip_decompress(
-        decompressor, packed.data(), packed.size(), out.data(), out.size(), &produced);
+    bool good = true;
+    for (size_t i = 0; i < streams.Packed.size(); ++i) {
+        size_t produced = 0;
+        const libdeflate_result status = libdeflate_gzip_decompress(
+            decompressor, streams.Packed[i].data(), streams.Packed[i].size(),
+            out.data() + streams.OutStart[i], streams.OutSize[i], &produced);
+        good = good && status == LIBDEFLATE_SUCCESS && produced == streams.OutSize[i];
+    }
     libdeflate_free_decompressor(decompressor);
-    return status == LIBDEFLATE_SUCCESS && produced == out.size();
+    return good;
 }
 
 // ---- Timing
@@ -344,9 +411,12 @@ bool PrintTable(const TInput& input,
                 int32_t repeats,
                 const std::vector<TColumn>& columns,
                 const std::string& packedSizes) {
-    std::printf("\n%s: %s in %zu file%s; %s\n", input.Name.c_str(),
+    std::printf("\n%s: %s in %zu file%s%s; %s\n", input.Name.c_str(),
                 Megabytes(static_cast<double>(unpacked)).c_str(), input.Files.size(),
-                input.Files.size() == 1 ? "" : "s", packedSizes.c_str());
+                input.Files.size() == 1 ? "" : "s",
+                input.StreamPerFile ? " (a gzip stream each)" : "", packedSizes.c_str());
+    if (!input.Note.empty())
+        std::printf("  (%s)\n", input.Note.c_str());
     const double ours = unpacked * repeats / 1e6 / columns[0].Best;
     std::printf("  %-26s %9s %12s %12s\n", "", "MB/s", "ours / this", "peak memory");
     for (const TColumn& column : columns) {
@@ -374,21 +444,43 @@ int RunProcessMode(const std::string& decoder, const fs::path& path) {
         stream.next_in = const_cast<Bytef*>(packed.data());
         stream.avail_in = static_cast<uInt>(packed.size());
         int status = Z_OK;
-        while (status == Z_OK) {
+        for (;;) {
             stream.next_out = out.data();
             stream.avail_out = static_cast<uInt>(out.size());
             status = inflate(&stream, Z_NO_FLUSH);  // checks the gzip CRC-32 at the end
+            if (status == Z_STREAM_END && stream.avail_in > 0) {
+                inflateReset(&stream);  // the next member: the next file
+                status = Z_OK;
+            }
+            if (status != Z_OK)
+                break;
         }
         inflateEnd(&stream);
         return status == Z_STREAM_END ? 0 : 1;
     }
-    // libdeflate decodes into one buffer for the whole output. The gzip trailer holds the
-    // unpacked size modulo 4 GiB; our inputs are far smaller.
-    const size_t size = packed[packed.size() - 4] | packed[packed.size() - 3] << 8 |
-                        packed[packed.size() - 2] << 16 |
-                        static_cast<size_t>(packed[packed.size() - 1]) << 24;
-    Bytes out(size);
-    return DecompressWithLibdeflate(packed, out) ? 0 : 1;
+    // libdeflate decodes each member into one buffer for its whole output. The last trailer
+    // holds the last member's size; a buffer too small for an earlier member grows.
+    size_t size = packed[packed.size() - 4] | packed[packed.size() - 3] << 8 |
+                  packed[packed.size() - 2] << 16 |
+                  static_cast<size_t>(packed[packed.size() - 1]) << 24;
+    Bytes out(std::max<size_t>(size, 1));
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    size_t at = 0;
+    libdeflate_result status = LIBDEFLATE_SUCCESS;
+    while (at < packed.size() && status == LIBDEFLATE_SUCCESS) {
+        size_t used = 0, produced = 0;
+        status = libdeflate_gzip_decompress_ex(decompressor, packed.data() + at,
+                                               packed.size() - at, out.data(), out.size(), &used,
+                                               &produced);
+        if (status == LIBDEFLATE_INSUFFICIENT_SPACE) {
+            out.resize(out.size() * 2);
+            status = LIBDEFLATE_SUCCESS;
+            continue;
+        }
+        at += used;
+    }
+    libdeflate_free_decompressor(decompressor);
+    return status == LIBDEFLATE_SUCCESS ? 0 : 1;
 }
 
 // CPU time (user and system) of one child process, or a negative value when it fails.
@@ -441,11 +533,8 @@ int main(int argc, char** argv) {
     inputs.push_back(TextInput(smoke ? 100000 : 6000000));
     inputs.push_back(BinaryInput(smoke ? 100000 : 6000000));
     inputs.push_back(SoundInput(smoke ? 0.5 : 30.0));
-    TInput payload = PayloadInput();
-    if (payload.Files.empty())
-        std::printf("No payload: the i686 build has not staged its files yet.\n");
-    else
-        inputs.push_back(std::move(payload));
+    inputs.push_back(SmallFilesInput(smoke ? 50 : 1500));
+    inputs.push_back(PayloadInput());
 
     std::printf(
         "Unpacked MB/s of CPU time, best of %d rounds; the columns take turns within each\n"
@@ -464,13 +553,18 @@ int main(int argc, char** argv) {
     std::vector<TProcessRow> processRows;
     bool allGood = true;
     for (TInput& input : inputs) {
+        if (input.Files.empty()) {
+            std::printf("\n%s: NO FILES (%s)\n", input.Name.c_str(), input.Note.c_str());
+            allGood = false;
+            continue;
+        }
         for (const auto& file : input.Files)
             input.Joined.insert(input.Joined.end(), file.Data.begin(), file.Data.end());
         const uint64_t unpacked = input.Joined.size();
         Packer::TEncodeStats stats;
         const Bytes ours = PackOurs(input, fs::path(LT_BENCH_CACHE_DIR), stats);
-        const Bytes zlibPacked = GzipWithZlib(input.Joined);
-        const Bytes libdeflatePacked = GzipWithLibdeflate(input.Joined);
+        const TStreams zlibPacked = GzipStreams(input, GzipWithZlib);
+        const TStreams libdeflatePacked = GzipStreams(input, GzipWithLibdeflate);
         // Small inputs are decoded several times per round, so that a round lasts long enough
         // for the clock.
         const int32_t repeats =
@@ -511,8 +605,8 @@ int main(int argc, char** argv) {
         char sizes[200];
         std::snprintf(sizes, sizeof sizes, "packed: ours %s, zlib %s, libdeflate %s",
                       Megabytes(static_cast<double>(ours.size())).c_str(),
-                      Megabytes(static_cast<double>(zlibPacked.size())).c_str(),
-                      Megabytes(static_cast<double>(libdeflatePacked.size())).c_str());
+                      Megabytes(static_cast<double>(zlibPacked.PackedSize())).c_str(),
+                      Megabytes(static_cast<double>(libdeflatePacked.PackedSize())).c_str());
         allGood = PrintTable(input, unpacked, repeats, columns, sizes) && allGood;
 
         if (input.Name != "payload") {
@@ -520,8 +614,8 @@ int main(int argc, char** argv) {
                             scratch / (input.Name + ".zlib.gz"),
                             scratch / (input.Name + ".libdeflate.gz")};
             WriteWholeFile(row.Archive, ours);
-            WriteWholeFile(row.Zlib, zlibPacked);
-            WriteWholeFile(row.Libdeflate, libdeflatePacked);
+            WriteWholeFile(row.Zlib, zlibPacked.Concatenated());
+            WriteWholeFile(row.Libdeflate, libdeflatePacked.Concatenated());
             processRows.push_back(row);
         }
     }
@@ -529,9 +623,10 @@ int main(int argc, char** argv) {
     std::printf(
         "\nWhole processes, CPU seconds, best of %d: `ltarc test` against a process that\n"
         "reads the gzip file and decodes it with zlib (through a 256 KB buffer) or libdeflate\n"
-        "(into one buffer). The last two columns are speed ratios (their time over ours).\n",
+        "(into one buffer; small files: a gzip member each, one after the other). The last\n"
+        "two columns are speed ratios (their time over ours).\n",
         rounds);
-    std::printf("  %-10s %10s %10s %10s %11s %11s\n", "input", "ltarc test", "zlib",
+    std::printf("  %-12s %10s %10s %10s %11s %11s\n", "input", "ltarc test", "zlib",
                 "libdeflate", "ours/zlib", "ours/libdef");
     const std::string ltarc = LT_LTARC_PATH;
     for (const TProcessRow& row : processRows) {
@@ -547,7 +642,7 @@ int main(int argc, char** argv) {
                 best[k] = std::min(best[k], times[k] >= 0 ? times[k] : 1e30);
             }
         }
-        std::printf("  %-10s %10.3f %10.3f %10.3f %10.2fx %10.2fx%s\n", row.Name.c_str(), best[0],
+        std::printf("  %-12s %10.3f %10.3f %10.3f %10.2fx %10.2fx%s\n", row.Name.c_str(), best[0],
                     best[1], best[2], best[1] / best[0], best[2] / best[0],
                     good ? "" : "  A PROCESS FAILED");
         allGood = allGood && good;

@@ -1,6 +1,11 @@
 // What the setup program's payload check costs at start-up: the check (every header and every
 // entry's checksum, nothing written) timed on the release payload, side by side with a whole
-// extraction of the same payload into a temporary folder. Prints figures; asserts nothing.
+// extraction of the same payload into a temporary folder, each as the median wall time and
+// CPU time of the calling thread. Prints figures; asserts nothing.
+// Without a release build, it packs the benchmarks' stand-in payload as the build packs the
+// real one (not solid, the packer's default level) and says so.
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +18,8 @@
 
 #include "ArchiveCheck.h"
 #include "ArchiveReader.h"
+#include "ArchiveWriter.h"
+#include "BenchPayload.h"
 #include "ExtractHost.h"
 #include "ExtractRun.h"
 #include "PathNames.h"
@@ -35,19 +42,38 @@ private:
     std::string FFolder;
 };
 
-// Median wall time of `rounds` calls, in microseconds; false when a call failed.
+// CPU time of this thread, in microseconds: on a machine that other jobs share, the wall
+// time also counts the waits for a core.
+double ThreadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + now.tv_nsec / 1e3;
+}
+
+struct TMedians {
+    double Wall = 0;  // microseconds
+    double Cpu = 0;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Median wall and CPU time of `rounds` calls; false when a call failed.
 template <typename TCall>
-bool MedianMicroseconds(TCall call, double& median) {
-    std::vector<double> times;
+bool MedianMicroseconds(TCall call, TMedians& medians) {
+    std::vector<double> wall, cpu;
     for (int round = 0; round < Rounds; round++) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadMicroseconds();
         if (!call())
             return false;
+        cpu.push_back(ThreadMicroseconds() - cpuStart);
         const auto end = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        wall.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    std::sort(times.begin(), times.end());
-    median = times[times.size() / 2];
+    medians = {Median(wall), Median(cpu)};
     return true;
 }
 
@@ -66,23 +92,40 @@ int64_t UnpackedTotalOfPayload() {
     return total;
 }
 
-}  // namespace
-
-int main() {
+// The release payload, or the stand-in packed here; empty when neither can be had.
+std::vector<uint8_t> LoadPayload(std::string& origin) {
     std::ifstream in(LT_RELEASE_PAYLOAD_PATH, std::ios::binary);
     std::vector<uint8_t> payload((std::istreambuf_iterator<char>(in)),
                                  std::istreambuf_iterator<char>());
-    if (payload.empty()) {
-        std::fprintf(stderr, "cannot read %s\n", LT_RELEASE_PAYLOAD_PATH);
-        return 1;
+    if (!payload.empty()) {
+        origin = "release payload (" LT_RELEASE_PAYLOAD_PATH ")";
+        return payload;
     }
+    const TBenchPayload standIn = LoadBenchPayload();
+    origin = "payload packed here from " + standIn.Origin;
+    std::string error;
+    if (standIn.Files.empty() ||
+        !Packer::BuildArchive(standIn.Files, Packer::TPackOptions{}, payload, error)) {
+        std::fprintf(stderr, "no payload: %s %s\n", origin.c_str(), error.c_str());
+        payload.clear();
+    }
+    return payload;
+}
+
+}  // namespace
+
+int main() {
+    std::string origin;
+    std::vector<uint8_t> payload = LoadPayload(origin);
+    if (payload.empty())
+        return 1;
     Platform::RegisterResource("#101", "ARC", payload.data(), static_cast<int32_t>(payload.size()));
     const int64_t unpackedTotal = UnpackedTotalOfPayload();
     const fs::path folder = fs::temp_directory_path() / "lt-payload-check-bench";
     fs::remove_all(folder);
     fs::create_directories(folder);
 
-    double checkTime = 0, extractTime = 0;
+    TMedians checkTime, extractTime;
     const bool checked = MedianMicroseconds(
         [&] {
             TMyResourceStream archive;
@@ -106,9 +149,12 @@ int main() {
                      extracted);
         return 1;
     }
-    std::printf("release payload: %zu bytes packed, %lld unpacked; median of %d runs\n",
+    std::printf("%s\n%zu bytes packed, %lld unpacked; median of %d runs\n", origin.c_str(),
                 payload.size(), static_cast<long long>(unpackedTotal), Rounds);
-    std::printf("%-44s %10.0f us\n", "payload check (setup.exe, before page 1)", checkTime);
-    std::printf("%-44s %10.0f us\n", "whole extraction into a temporary folder", extractTime);
+    std::printf("%-44s %10s %10s\n", "", "wall", "CPU");
+    std::printf("%-44s %7.0f us %7.0f us\n", "payload check (setup.exe, before page 1)",
+                checkTime.Wall, checkTime.Cpu);
+    std::printf("%-44s %7.0f us %7.0f us\n", "whole extraction into a temporary folder",
+                extractTime.Wall, extractTime.Cpu);
     return 0;
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "AudioDecoder.h"
@@ -46,7 +49,7 @@ void ExpectState(const TChannelState& actual, const TChannelState& expected) {
         EXPECT_EQ(actual.Deltas[i], expected.Deltas[i]) << "delta " << i;
     EXPECT_EQ(actual.PrevDelta, expected.PrevDelta);
     for (int32_t i = 0; i < ErrorSumCount; i++)
-        EXPECT_EQ(actual.ErrorSums[i], expected.ErrorSums[i]) << "error sum " << i;
+        EXPECT_EQ(TAudioDecoder::ErrorSum(actual, i), expected.ErrorSums[i]) << "error sum " << i;
     EXPECT_EQ(actual.SampleCount, expected.SampleCount);
     EXPECT_EQ(actual.PrevByte, expected.PrevByte);
 }
@@ -121,7 +124,8 @@ TEST(PredictAudioByteTest, WeightStepsAndTheirBounds) {
         weightsAfter.resize(WeightCount, 0);
         EXPECT_EQ(std::vector<int32_t>(state.Weights, state.Weights + WeightCount), weightsAfter);
         bool stepped = (c.samples + 1) % 32 == 0;
-        EXPECT_EQ(state.ErrorSums[1], stepped ? 0 : c.sums[1]) << "sums restart after a step";
+        EXPECT_EQ(TAudioDecoder::ErrorSum(state, 1), stepped ? 0 : c.sums[1])
+            << "sums restart after a step";
     }
 }
 
@@ -293,6 +297,55 @@ TEST_F(AudioDecoderTest, SolidEntriesKeepTheChannelStatesAndANewEntryResetsThem)
     fresh.Byte(3);
     fresh.Byte(14);
     EXPECT_TRUE(SameBytes(FDecoder.Run(fresh.Out.Bytes(), 2).Bytes, {253, 242}));
+}
+
+// Complete codes of random shapes for the 257 symbols of a channel (a random leaf split until
+// there are enough, at most 15 deep), dealt out at random.
+TLengths RandomChannelLengths(std::mt19937& random) {
+    TLengths leaves = {0};
+    while (leaves.size() < TestAudioSymbols) {
+        const size_t pick = random() % leaves.size();
+        if (leaves[pick] >= 15)
+            continue;
+        leaves[pick]++;
+        leaves.push_back(leaves[pick]);
+    }
+    std::shuffle(leaves.begin(), leaves.end(), random);
+    return leaves;
+}
+
+TEST_F(AudioDecoderTest, RandomTablesAndDeltasDecodeAsThePredictorGivesThemByteByByte) {
+    // The decoder's run (several symbols per refill, the weight step outside its inner loop)
+    // against PredictAudioByte called once per byte, over codes up to 15 bits and enough
+    // bytes per channel for many weight steps; the last entry is longer than the window, so
+    // that runs meet its end.
+    std::mt19937 random(20261213);
+    for (int32_t trial = 0; trial < 13; trial++) {
+        const uint32_t channels = 1 + trial % 4;
+        SCOPED_TRACE("trial " + std::to_string(trial) + ", channels " + std::to_string(channels));
+        TLengths lengths;
+        for (uint32_t c = 0; c < channels; c++) {
+            const TLengths one = RandomChannelLengths(random);
+            lengths.insert(lengths.end(), one.begin(), one.end());
+        }
+        TPackedStreamWriter out;
+        out.AudioHeader(channels, lengths);
+        TAudioDecoder model;
+        model.ResetAudioState();
+        model.ChannelCount = static_cast<int32_t>(channels);
+        Bytes expected;
+        const int32_t count = trial == 12 ? static_cast<int32_t>(WindowSize) + 54321
+                                          : 3000 + static_cast<int32_t>(random() % 9000);
+        for (int32_t i = 0; i < count; i++) {
+            // Small deltas mostly, as sound gives, and any delta now and then.
+            const uint32_t delta = random() % 4 != 0 ? (random() % 9 + 252) % 256 : random() % 256;
+            out.Audio[model.CurrentChannel].Put(out.Bits, delta);
+            expected.push_back(model.PredictAudioByte(delta));
+            model.CurrentChannel = (model.CurrentChannel + 1) % model.ChannelCount;
+        }
+        TDecodeResult result = FDecoder.Run(out.Bytes(), static_cast<int32_t>(expected.size()));
+        EXPECT_TRUE(SameBytes(result.Bytes, expected));
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "support/ArchiveBuilder.h"
@@ -333,6 +335,72 @@ TEST_F(LzDecoderTest, TableSwitches) {
                            std::vector<TOp>{LongMatch(1, 0, 0, 3, 0, 0, 4, 4)} +
                            std::vector<TOp>{SwitchTables(third, true), Lit(200)};
     ExpectProgram(ops);
+}
+
+// Complete codes of random shapes (a random leaf split until there are `count`, at most 15
+// deep), dealt to the symbols at random: short codes that the run takes several of per refill,
+// and long ones that need the lookup's second step.
+TLengths RandomCompleteLengths(size_t count, std::mt19937& random) {
+    std::vector<uint8_t> leaves = {0};
+    while (leaves.size() < count) {
+        const size_t pick = random() % leaves.size();
+        if (leaves[pick] >= 15)
+            continue;
+        leaves[pick]++;
+        leaves.push_back(leaves[pick]);
+    }
+    std::shuffle(leaves.begin(), leaves.end(), random);
+    return leaves;
+}
+
+TLengths RandomLzLengths(std::mt19937& random) {
+    TLengths lengths = RandomCompleteLengths(TestMainSymbols, random);
+    const TLengths dist = RandomCompleteLengths(TestDistSymbols, random);
+    const TLengths repeat = RandomCompleteLengths(TestRepeatSymbols, random);
+    lengths.insert(lengths.end(), dist.begin(), dist.end());
+    lengths.insert(lengths.end(), repeat.begin(), repeat.end());
+    return lengths;
+}
+
+uint32_t RandomBits(std::mt19937& random, int32_t bits) {
+    return bits == 0 ? 0 : static_cast<uint32_t>(random()) & ((1u << bits) - 1);
+}
+
+TEST_F(LzDecoderTest, RandomTablesAndProgramsDecodeAsTheModelPlaysThem) {
+    // Runs of literals of every length between matches of every slot at any distance, and a
+    // table switch now and then.
+    std::mt19937 random(20261213);
+    for (int32_t trial = 0; trial < 24; trial++) {
+        SCOPED_TRACE(trial);
+        const TLengths first = RandomLzLengths(random);
+        std::vector<TOp> ops;
+        const int32_t count = 200 + static_cast<int32_t>(random() % 4000);
+        for (int32_t i = 0; i < count; i++) {
+            const uint32_t kind = random() % 16;
+            if (kind < 9) {
+                for (uint32_t run = 1 + random() % 7; run > 0; run--)
+                    ops.push_back(Lit(static_cast<uint8_t>(random())));
+            } else if (kind < 13) {
+                const uint32_t slot = random() % LengthSlots;
+                const uint32_t extra = RandomBits(random, LengthExtra[slot]);
+                const uint32_t distSlot = random() % DistanceSlots;
+                const uint32_t distExtra = RandomBits(random, DistanceExtra[distSlot]);
+                const uint32_t distance = DistanceBase[distSlot] + 1 + distExtra;
+                const uint32_t length = LengthBase[slot] + 3 + extra + (distance >= 0x2000) +
+                                        (distance >= 0x40000);
+                ops.push_back(LongMatch(slot, extra, LengthExtra[slot], distSlot, distExtra,
+                                        DistanceExtra[distSlot], length, distance));
+            } else if (kind < 15) {
+                const uint32_t slot = random() % ShortSlots;
+                const uint32_t extra = RandomBits(random, ShortDistExtra[slot]);
+                ops.push_back(
+                    ShortMatch(slot, extra, ShortDistExtra[slot], ShortDistBase[slot] + 1 + extra));
+            } else {
+                ops.push_back(SwitchTables(RandomLzLengths(random)));
+            }
+        }
+        ExpectProgram(ops, first);
+    }
 }
 
 TEST_F(LzDecoderTest, ADeltaHeaderAddsModulo16) {
