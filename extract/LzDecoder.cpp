@@ -132,11 +132,7 @@ int32_t TLzDecoder::SafeSteps() const {
 // bits.
 void TLzDecoder::DecodeLzRun() {
     uint8_t* const window = SlideWindow;
-    uint32_t pos = WindowPos;
-    int64_t left = UnpackedLeft;
-    uint64_t bits = FBitBuffer;
-    int32_t bitCount = FBitCount;
-    int32_t fetchPos = FFetchPos;
+    auto [pos, left, bits, bitCount, fetchPos] = LoadLoopState();
     int32_t steps = SafeSteps();
     for (;;) {
         RefillBits(InputBuffer, bits, bitCount, fetchPos);
@@ -164,11 +160,7 @@ void TLzDecoder::DecodeLzRun() {
         // The symbol's further bits, at most 36, come from a fresh refill.
         RefillBits(InputBuffer, bits, bitCount, fetchPos);
         if (symbol == NewTableHeader) {
-            WindowPos = pos;
-            UnpackedLeft = left;
-            FBitBuffer = bits;
-            FBitCount = bitCount;
-            FFetchPos = fetchPos;
+            StoreLoopState({pos, left, bits, bitCount, fetchPos});
             ReadCodeLengths();
             return;  // the main loop checks the input afresh
         } else {
@@ -212,21 +204,20 @@ void TLzDecoder::DecodeLzRun() {
             break;
         steps--;
     }
-    WindowPos = pos;
-    UnpackedLeft = left;
-    FBitBuffer = bits;
-    FBitCount = bitCount;
-    FFetchPos = fetchPos;
+    StoreLoopState({pos, left, bits, bitCount, fetchPos});
 }
 
 // Steps in multimedia mode (a byte of the current channel, or a table header), under the same
 // checks as DecodeLzRun.
 void TLzDecoder::DecodeAudioRun() {
     uint8_t* const window = SlideWindow;
-    uint32_t pos = WindowPos;
-    uint64_t bits = FBitBuffer;
-    int32_t bitCount = FBitCount;
-    int32_t fetchPos = FFetchPos;
+    // Named through references: the step below captures them, which it cannot do with the
+    // names of a structured binding.
+    TLoopState loop = LoadLoopState();
+    const uint32_t pos = loop.Pos;
+    uint64_t& bits = loop.Bits;
+    int32_t& bitCount = loop.BitCount;
+    int32_t& fetchPos = loop.FetchPos;
     // The channel and the cross delta stay in locals: the window's byte stores could alias
     // the members, which would then be read back after each byte.
     const int32_t channel = Audio.CurrentChannel;
@@ -291,14 +282,11 @@ void TLzDecoder::DecodeAudioRun() {
             break;
     }
     const int32_t produced = static_cast<int32_t>(out - (window + pos));
-    pos = (pos + static_cast<uint32_t>(produced)) & WindowMask;
     Audio.CurrentChannel = static_cast<int32_t>(state - Audio.ChannelStates);
     Audio.CrossDelta = crossDelta;
-    WindowPos = pos;
-    UnpackedLeft -= produced;
-    FBitBuffer = bits;
-    FBitCount = bitCount;
-    FFetchPos = fetchPos;
+    loop.Pos = (pos + static_cast<uint32_t>(produced)) & WindowMask;
+    loop.Left -= produced;
+    StoreLoopState(loop);
     if (header)
         ReadCodeLengths();  // the main loop checks the input afresh
 }
@@ -407,8 +395,7 @@ uint32_t TLzDecoder::DecodeSymbol(const TDecodeTable& table) {
         LoadBitBuffer();
     const uint32_t entry = LookUpSymbol(table, FBitBuffer);
     SkipBits(static_cast<int32_t>(entry >> LookupLengthShift));
-    Symbol = entry & LookupSymbolMask;
-    return Symbol;
+    return entry & LookupSymbolMask;
 }
 
 void TLzDecoder::ReadCodeLengths() {
@@ -466,23 +453,6 @@ void TLzDecoder::ReadCodeLengths() {
     std::memcpy(PrevLengths, lengths, sizeof PrevLengths);
 }
 
-void TLzDecoder::CopyMatch() {
-    RecentDistances[RecentIndex & 3] = MatchDistance;
-    RecentIndex++;
-    LastMatchDistance = MatchDistance;
-    LastMatchLength = MatchLength;
-
-    // A match that runs past the end of the entry (damaged data) is cut there, so an entry
-    // never gets more than its size.
-    assert(UnpackedLeft >= 0 && MatchLength <= LongestMatch);
-    uint32_t count = MatchLength;
-    if (static_cast<int64_t>(count) > UnpackedLeft)
-        count = static_cast<uint32_t>(UnpackedLeft) + 1;
-    UnpackedLeft -= MatchLength;
-
-    CopyMatchBytes(SlideWindow, WindowPos, MatchDistance, count);
-    WindowPos = (WindowPos + count) & WindowMask;
-}
 
 void TLzDecoder::FlushWindow() {
     if (WindowPos < FlushedPos) {

@@ -20,7 +20,6 @@
 class TAbstractStream;
 class TExtractHost;
 
-constexpr int32_t WorkBufferSize = WindowSize;  // 1 MB: the decoder's window
 constexpr int32_t InputBufferSize = 8192;
 constexpr int32_t StoredChunkSize = 0x7F00;
 // The bit buffer loads 8 bytes at a time, up to 15 bytes past the last bit used.
@@ -34,17 +33,18 @@ public:
 
     // The 1 MB window (zeroed) and the stored copy's chunk; false when there is no memory.
     bool AllocateWindow();
-    // Whoever writes into SlideWindow other than the decoder says so, so that the next fresh
+    // Whoever writes into the window other than the decoder says so, so that the next fresh
     // entry clears the whole window again.
     void MarkWindowWritten() { FWindowUsed = WindowSize; }
 
     // The per-entry state: packed bytes come from `source`, unpacked ones go to `sink` (null
-    // only with DiscardOutput), the checksum starts afresh, both flags are cleared.
+    // only with DiscardOutput), the checksum starts afresh, the outcome and both flags are
+    // cleared.
     void StartEntry(TAbstractStream* source,
                     TAbstractStream* sink,
                     uint32_t packedSize,
                     uint32_t unpackedSize);
-    // Decodes the current entry into the window and writes it out through WriteUnpacked.
+    // Decodes the current entry into the window and writes it out.
     // `solid`: the entry continues the previous entry's decoder state. Needs the window.
     void DecodeEntry(bool solid);
     // StartEntry, then DecodeEntry.
@@ -53,9 +53,29 @@ public:
                      uint32_t packedSize,
                      uint32_t unpackedSize,
                      bool solid);
-    // Copies a stored entry: at most UnpackedLeft bytes; packed bytes beyond are read and
+    // Copies a stored entry: at most its unpacked size; packed bytes beyond are read and
     // dropped. Needs the window (for its chunk buffer); leaves the window itself alone.
     void CopyStored();
+
+    // Receives progress and is asked about stopping while an entry is decoded; may be null.
+    TExtractHost* Host = nullptr;
+    // FormatOld: the rotating sum; otherwise CRC-32.
+    int32_t ChecksumFormat = FormatRar20;
+    // Set after StartEntry: the entry's bytes are produced but not written (an entry decoded
+    // only to keep a solid archive's state in step, or verified), and not checksummed either.
+    bool DiscardOutput = false;  // reports the bytes as written
+    bool SkipOutputCrc = false;  // OutputCrc is left alone
+
+    // The outcome of the current entry.
+    int64_t ProducedSize = 0;         // bytes handed to the sink (or discarded) so far
+    uint32_t OutputCrc = 0xFFFFFFFF;  // running checksum: 0xFFFFFFFF at the start, 0 for old
+    bool WriteFailed = false;         // the sink took fewer bytes than it was given
+    bool Stopped = false;             // the host asked to stop: the entry ended early on purpose
+
+protected:
+    // The decoder's steps and state, one by one: for the tests that check them (which derive
+    // from the decoder to reach them); callers use the public part only.
+
     // Reads up to `count` packed bytes of the entry; the count read, 0 at the end or on failure.
     int32_t ReadPacked(void* buffer, int32_t count);
     // Writes `count` unpacked bytes and checksums exactly the bytes written; returns their
@@ -72,29 +92,17 @@ public:
 
     void ReadCodeLengths();
     uint32_t DecodeSymbol(const TDecodeTable& table);
-    void CopyMatch();
     void FlushWindow();
     void ReadTrailingTables();
     void ResetDecoder(bool solid);
-
-    // Receives progress while an entry is decoded; may be null.
-    TExtractHost* Host = nullptr;
-    // FormatOld: the rotating sum; otherwise CRC-32.
-    int32_t ChecksumFormat = FormatRar20;
 
     // Per-entry state.
     TAbstractStream* PackedSource = nullptr;  // stands at the entry's first packed byte
     TAbstractStream* UnpackedSink = nullptr;
     // Sizes run to 4 GiB - 1, so the counts are 64-bit: none of them ever turns negative.
-    int64_t PackedLeft = 0;           // packed bytes of the entry not yet read
-    int64_t UnpackedLeft = 0;         // bytes still to produce
-    int64_t EntrySize = 0;            // the entry's unpacked size, for progress
-    int64_t ProducedSize = 0;         // bytes handed to the sink (or discarded) so far
-    uint32_t OutputCrc = 0xFFFFFFFF;  // running checksum: 0xFFFFFFFF at the start, 0 for old
-    bool SkipOutputCrc = false;       // WriteUnpacked leaves OutputCrc alone
-    bool DiscardOutput = false;  // WriteUnpacked writes nothing but reports the bytes as written
-    bool WriteFailed = false;    // the sink took fewer bytes than it was given
-    bool Stopped = false;        // the host asked to stop: the entry ended early on purpose
+    int64_t PackedLeft = 0;    // packed bytes of the entry not yet read
+    int64_t UnpackedLeft = 0;  // bytes still to produce
+    int64_t EntrySize = 0;     // the entry's unpacked size, for progress
 
     // Decoder state, carried from one solid entry to the next.
     TDecodeTable MainTable{};
@@ -107,11 +115,6 @@ public:
     uint32_t RecentIndex = 0;                // distances pushed, used modulo 4
     uint32_t LastMatchDistance = 0;
     uint32_t LastMatchLength = 0;
-    // The match of CopyMatch and the symbol of DecodeSymbol; the main loop's runs keep their
-    // own in locals and leave these alone.
-    uint32_t MatchDistance = 0;
-    uint32_t MatchLength = 0;
-    uint32_t Symbol = 0;
     uint8_t* SlideWindow = nullptr;  // the window, WindowSize bytes used as a ring
     uint32_t WindowPos = 0;          // next byte to produce
     uint32_t FlushedPos = 0;         // first byte not yet written out
@@ -120,6 +123,26 @@ public:
     uint8_t InputBuffer[InputBufferSize + InputPadding] = {};
 
 private:
+    // The main loop's hot state, which a run keeps in locals while it goes on: where the next
+    // byte goes, the bytes still to produce, and the bit buffer.
+    struct TLoopState {
+        uint32_t Pos;
+        int64_t Left;
+        uint64_t Bits;
+        int32_t BitCount;
+        int32_t FetchPos;
+    };
+    TLoopState LoadLoopState() const {
+        return {WindowPos, UnpackedLeft, FBitBuffer, FBitCount, FFetchPos};
+    }
+    void StoreLoopState(const TLoopState& state) {
+        WindowPos = state.Pos;
+        UnpackedLeft = state.Left;
+        FBitBuffer = state.Bits;
+        FBitCount = state.BitCount;
+        FFetchPos = state.FetchPos;
+    }
+
     int32_t BitPosition() const { return FFetchPos * 8 - FBitCount; }
     void LoadBitBuffer();
     void SetInputPosition(int32_t bytePos, int32_t bitOffset);

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "LzDecoder.h"
+#include "support/LzDecoderProbe.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ int32_t NumberAt(const uint8_t* data) {
     return data[0] | (data[1] << 8) | (data[2] << 16);
 }
 
-void DecodeOne(TLzDecoder& decoder,
+void DecodeOne(TLzDecoderProbe& decoder,
                TSpanStream& source,
                int32_t packedSize,
                int32_t unpackedSize,
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t packedTotal = static_cast<int32_t>(size - ParameterSize);
     const int32_t firstPacked = second ? std::min(NumberAt(data + 7), packedTotal) : packedTotal;
 
-    auto decoder = std::make_unique<TLzDecoder>();
+    auto decoder = std::make_unique<TLzDecoderProbe>();
     FuzzCheck(decoder->AllocateWindow(), "no memory for the window");
     decoder->ChecksumFormat = (flags & 8) ? FormatOld : FormatRar20;
     // The source runs to the end of the input, past the entry's packed size, so that reading

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "LzDecoder.h"
+#include "support/LzDecoderProbe.h"
 #include "support/BitWriter.h"
 #include "support/MemoryStream.h"
 
@@ -14,7 +14,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // A decoder whose bit input points at `bytes`, as the start of an entry leaves it.
-class TBitSource : public TLzDecoder {
+class TBitSource : public TLzDecoderProbe {
 public:
     explicit TBitSource(const Bytes& bytes) : FStream(bytes) {
         StartEntry(&FStream, nullptr, static_cast<int32_t>(bytes.size()), 0);
@@ -157,7 +157,6 @@ TEST(DecodeTableTest, DecodesEachCodeAndConsumesItsLength) {
         BuildDecodeTable(c.lengths.data(), table, static_cast<int32_t>(c.lengths.size()));
         TBitSource source({static_cast<uint8_t>(c.code >> 8), static_cast<uint8_t>(c.code), 0});
         EXPECT_EQ(source.DecodeSymbol(table), c.symbol);
-        EXPECT_EQ(source.Symbol, c.symbol);
         EXPECT_EQ(BitsUsed(source), c.bitsUsed);
     }
 }

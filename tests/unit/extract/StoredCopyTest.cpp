@@ -33,7 +33,7 @@ public:
     EntryStreams& operator=(const EntryStreams&) = delete;
 
     TMemoryStream& Sink() { return FSink; }
-    TLzDecoder Decoder;
+    TLzDecoderProbe Decoder;
 
 private:
     TMemoryStream FSource;

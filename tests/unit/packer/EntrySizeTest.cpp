@@ -9,7 +9,7 @@
 #include <map>
 
 #include "ArchiveWriter.h"
-#include "LzDecoder.h"
+#include "support/LzDecoderProbe.h"
 #include "PackerTestData.h"
 #include "PathNames.h"
 #include "support/ArchiveBuilder.h"
@@ -71,7 +71,7 @@ TEntry StoredDeclaring(const Bytes& contents, uint32_t declared) {
 // What the decoder makes of `entry`'s packed data when its header declares `declared` bytes:
 // the bytes it gives, which a damaged entry's checksum may have been made of.
 Bytes DecodedBytes(const TEntry& entry, uint32_t declared) {
-    TLzDecoder decoder;
+    TLzDecoderProbe decoder;
     EXPECT_TRUE(decoder.AllocateWindow());
     TMemoryStream source(entry.Packed);
     TMemoryStream sink;

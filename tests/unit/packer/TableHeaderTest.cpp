@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "AudioDecoder.h"
-#include "LzDecoder.h"
+#include "support/LzDecoderProbe.h"
 #include "PackerTestData.h"
 #include "TableHeader.h"
 #include "support/MemoryStream.h"
@@ -16,7 +16,7 @@ using Packer::TTableHeaderPlan;
 namespace Rar20 = Packer::Rar20;
 
 // Feeds `bytes` to `decoder`'s ReadCodeLengths with `previous` as the lengths it keeps.
-void ReadBack(TLzDecoder& decoder,
+void ReadBack(TLzDecoderProbe& decoder,
               const std::vector<uint8_t>& bytes,
               const std::vector<uint8_t>& previous) {
     std::vector<uint8_t> packed = bytes;
@@ -86,7 +86,7 @@ TEST(TableHeader, TheDecoderReadsBackEveryForm) {
             PlanTableHeader(c.multimedia, c.channels, c.lengths.data(), size,
                             c.previous.empty() ? nullptr : c.previous.data());
         EXPECT_EQ(plan.Delta, c.expectRelative);
-        TLzDecoder decoder;
+        TLzDecoderProbe decoder;
         ReadBack(decoder, WriteHeader(plan), c.previous);
         EXPECT_EQ(decoder.Audio.MultimediaMode, c.multimedia);
         if (c.multimedia) {
@@ -107,7 +107,7 @@ TEST(TableHeader, RunsMakeSparseTablesSmall) {
                             [](const Packer::TPreCodeItem& item) { return item.Symbol == 18; }));
     // A repeat never opens the header: what it would repeat is not defined there.
     EXPECT_NE(plan.Items.front().Symbol, 16);
-    TLzDecoder decoder;
+    TLzDecoderProbe decoder;
     ReadBack(decoder, WriteHeader(plan), {});
     EXPECT_TRUE(std::equal(lengths.begin(), lengths.end(), decoder.PrevLengths));
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "LzDecoder.h"
+#include "support/LzDecoderProbe.h"
 #include "support/MemoryStream.h"
 
 struct TDecodeResult {
@@ -41,14 +41,14 @@ public:
         return {sink.Data(), ~FDecoder.OutputCrc, sink.WriteSizes(), FDecoder.PackedLeft};
     }
 
-    TLzDecoder& Decoder() { return FDecoder; }
+    TLzDecoderProbe& Decoder() { return FDecoder; }
     uint8_t* Window() {  // for a test to write into
         FDecoder.MarkWindowWritten();
         return FDecoder.SlideWindow;
     }
 
 private:
-    TLzDecoder FDecoder;
+    TLzDecoderProbe FDecoder;
 };
 
 // Equal bytes, or the first difference (vectors of a megabyte are not printed whole).
