@@ -272,8 +272,15 @@ void TLzDecoder::DecodeAudioRun() {
         // A refill covers three symbols of at most 15 bits, so it comes before every third
         // one only, which keeps most lookups off its load.
         RefillBits(InputBuffer, bits, bitCount, fetchPos);
+#ifdef __OPTIMIZE_SIZE__
+        // A build optimised for size (the release) takes one step a refill: the same bytes
+        // from a third of the code.
+        if (step())
+            continue;
+#else
         if (step() && step() && step())
             continue;
+#endif
         if (!due)
             break;
         TAudioDecoder::StepWeights(*due);
