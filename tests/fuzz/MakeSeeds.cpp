@@ -1,7 +1,7 @@
 // Writes the fuzz targets' seed corpus, made by our own packer: archives at every level and
 // stored, solid archives, and sampled sound of one to four channels (the multimedia mode);
-// for the decoder target, each entry's packed data with its sizes, and consecutive entries of
-// the solid archives as pairs.
+// then the fault archives and damaged copies of FaultSeeds.h. For the decoder target, each
+// entry's packed data with its sizes, and consecutive entries of the solid archives as pairs.
 //
 // Usage: lt_fuzz_seeds FOLDER   (writes FOLDER/archives and FOLDER/decode)
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ArchiveWriter.h"
+#include "FaultSeeds.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +43,8 @@ Bytes TextLike(size_t size, uint32_t seed) {
 Bytes Binary(size_t size, uint32_t seed) {
     Bytes bytes(size);
     for (size_t i = 0; i < size; i++)
-        bytes[i] = (i % 64 < 40) ? static_cast<uint8_t>(i / 64) : static_cast<uint8_t>(NextRandom(seed));
+        bytes[i] =
+            (i % 64 < 40) ? static_cast<uint8_t>(i / 64) : static_cast<uint8_t>(NextRandom(seed));
     return bytes;
 }
 
@@ -69,7 +71,8 @@ Packer::TPackEntry Entry(const std::string& name, Bytes data) {
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 uint32_t Read32(const Bytes& bytes, size_t at) {
@@ -81,6 +84,8 @@ struct TPacked {
     Bytes Data;
     uint32_t UnpackedSize;
     bool Stored;
+    uint8_t Method;
+    uint32_t Crc;
 };
 
 // The packed data of each file block, found by the blocks' own sizes.
@@ -92,12 +97,16 @@ std::vector<TPacked> PackedEntries(const Bytes& archive) {
         const uint32_t flags = archive[pos + 3] | (archive[pos + 4] << 8);
         const size_t headSize = archive[pos + 5] | (archive[pos + 6] << 8);
         size_t dataSize = 0;
-        if (type == 0x74 || (flags & 0x8000))
+        if ((type == 0x74 || (flags & 0x8000)) && pos + 11 <= archive.size())
             dataSize = Read32(archive, pos + 7);
-        if (type == 0x74)
-            entries.push_back({Bytes(archive.begin() + static_cast<long>(pos + headSize),
-                                     archive.begin() + static_cast<long>(pos + headSize + dataSize)),
-                               Read32(archive, pos + 11), archive[pos + 25] == 0x30});
+        if (headSize < 7 || pos + headSize + dataSize > archive.size())
+            break;  // a damaged copy: what follows is no block
+        if (type == 0x74 && headSize >= 32 && pos + 32 <= archive.size())
+            entries.push_back(
+                {Bytes(archive.begin() + static_cast<long>(pos + headSize),
+                       archive.begin() + static_cast<long>(pos + headSize + dataSize)),
+                 Read32(archive, pos + 11), archive[pos + 25] == 0x30, archive[pos + 25],
+                 Read32(archive, pos + 16)});
         pos += headSize + dataSize;
     }
     return entries;
@@ -165,7 +174,7 @@ int main(int argc, char** argv) {
     seeds.push_back({"multimedia-solid", allSound, solid});
     seeds.push_back({"no-entries", {}, {}});
 
-    int32_t written = 0;
+    std::vector<FuzzSeeds::TNamedArchive> packed;
     for (const TSeed& seed : seeds) {
         Bytes archive;
         std::string error;
@@ -173,14 +182,42 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot pack %s: %s\n", seed.Name.c_str(), error.c_str());
             return 1;
         }
-        WriteFile(archives / (seed.Name + ".rar"), archive);
+        packed.push_back({seed.Name, archive});
+    }
+    // The packed archives, then their faults: a compressed entry that gives less than it
+    // declares, and damaged copies of a plain and a solid archive.
+    std::vector<FuzzSeeds::TNamedArchive> all = packed;
+    std::vector<bool> isSolidSeed(packed.size());
+    for (size_t i = 0; i < seeds.size(); i++)
+        isSolidSeed[i] = seeds[i].Options.Solid;
+    for (const FuzzSeeds::TNamedArchive& archive : packed) {
+        if (archive.Name == "level5") {
+            const TPacked first = PackedEntries(archive.Archive).front();
+            for (auto& fault : FuzzSeeds::ShortCompressed(first.Data, first.Method, first.Crc,
+                                                          first.UnpackedSize))
+                all.push_back(fault);
+        }
+        if (archive.Name == "level3" || archive.Name == "solid-level5" ||
+            archive.Name == "multimedia-2ch")
+            for (auto& copy : FuzzSeeds::DamagedCopies(archive.Name, archive.Archive))
+                all.push_back(copy);
+    }
+    for (auto& fault : FuzzSeeds::FaultArchives())
+        all.push_back(fault);
+
+    int32_t written = 0;
+    for (size_t a = 0; a < all.size(); a++) {
+        const FuzzSeeds::TNamedArchive& archive = all[a];
+        const bool isSolid = a < isSolidSeed.size() && isSolidSeed[a];
+        WriteFile(archives / (archive.Name + ".rar"), archive.Archive);
         written++;
-        const std::vector<TPacked> entries = PackedEntries(archive);
+        const std::vector<TPacked> entries = PackedEntries(archive.Archive);
         for (size_t i = 0; i < entries.size(); i++) {
-            WriteFile(decode / (seed.Name + "-" + std::to_string(i)), DecodeInput(entries[i], nullptr));
+            WriteFile(decode / (archive.Name + "-" + std::to_string(i)),
+                      DecodeInput(entries[i], nullptr));
             written++;
-            if (seed.Options.Solid && i + 1 < entries.size()) {
-                WriteFile(decode / (seed.Name + "-" + std::to_string(i) + "-then-next"),
+            if (isSolid && i + 1 < entries.size()) {
+                WriteFile(decode / (archive.Name + "-" + std::to_string(i) + "-then-next"),
                           DecodeInput(entries[i], &entries[i + 1]));
                 written++;
             }
