@@ -2,6 +2,7 @@
 // A stream over a byte vector, for feeding packed bytes to the decoder and catching what it
 // writes. It records the size of every Write, and can be told to fail writes.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -65,6 +66,11 @@ public:
     const std::vector<uint8_t>& Data() const { return FData; }
     const std::vector<int32_t>& WriteSizes() const { return FWriteSizes; }
     void SetFailWrites(bool fail) { FFailWrites = fail; }
+    // Drops the bytes from `size` on, as a cut-off download would; rewinds the stream.
+    void CutTo(size_t size) {
+        FData.resize(std::min(size, FData.size()));
+        FPosition = 0;
+    }
 
 private:
     std::vector<uint8_t> FData;
