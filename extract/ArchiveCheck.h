@@ -24,7 +24,8 @@ struct TEntrySize {
 struct TArchiveHeaders {
     bool Opened = false;               // the marker and the main header were read
     TExtractResult Damage = ResultOk;  // what the walk met, or ResultOk
-    int32_t Complaints = 0;            // "Broken header" of a main header, which the walk passes
+    int32_t Complaints = 0;            // the reader's messages: a main header's "Broken header",
+                                       // which the walk passes; an unexpected end, also in Damage
     std::vector<TEntrySize> Entries;   // in archive order
     int64_t UnpackedTotal = 0;
 };
