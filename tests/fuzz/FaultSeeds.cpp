@@ -6,6 +6,7 @@ namespace FuzzSeeds {
 
 namespace {
 
+using TestArchive::StoredPadded;
 using TestArchive::TBuilder;
 using TestArchive::TEntry;
 
@@ -22,22 +23,10 @@ Bytes Text(size_t size, uint32_t seed) {
     return bytes;
 }
 
-// A stored entry of `contents` followed by `padding` bytes that the copy reads and drops.
-TEntry Padded(const std::string& name, const Bytes& contents, size_t padding) {
-    TEntry entry;
-    entry.Name = name;
-    entry.Packed = contents;
-    for (size_t i = 0; i < padding; i++)
-        entry.Packed.push_back(static_cast<uint8_t>(0x5A ^ i));
-    entry.UnpackedSize = static_cast<uint32_t>(contents.size());
-    entry.DataCrc = TestArchive::Crc32(contents);
-    return entry;
-}
-
 // An entry whose header declares `declared` bytes while its data gives `contents` only, with
 // the checksum of what it gives.
 TEntry Declaring(const std::string& name, const Bytes& contents, uint32_t declared) {
-    TEntry entry = Padded(name, contents, 0);
+    TEntry entry = StoredPadded(name, contents, 0);
     entry.UnpackedSize = declared;
     return entry;
 }
@@ -93,14 +82,14 @@ std::vector<TNamedArchive> FaultArchives() {
     };
 
     // Stored entries with packed bytes beyond their size: valid, the file is the first part.
-    add("stored-padded-7", {Padded("a.txt", text, 7)});
-    add("stored-padded-past-buffer", {Padded("a.txt", Text(StoredCopyBuffer - 100, 2), 300)});
-    add("stored-padded-to-buffer", {Padded("a.txt", Text(StoredCopyBuffer - 64, 3), 64)});
-    add("stored-empty-with-junk", {Padded("empty.txt", {}, 20)});
+    add("stored-padded-7", {StoredPadded("a.txt", text, 7)});
+    add("stored-padded-past-buffer", {StoredPadded("a.txt", Text(StoredCopyBuffer - 100, 2), 300)});
+    add("stored-padded-to-buffer", {StoredPadded("a.txt", Text(StoredCopyBuffer - 64, 3), 64)});
+    add("stored-empty-with-junk", {StoredPadded("empty.txt", {}, 20)});
     std::vector<TEntry> fourteen;
     for (int32_t i = 0; i < 14; i++)
-        fourteen.push_back(Padded("f" + std::to_string(i) + ".txt", Text(200 + 37 * i, 10 + i),
-                                  i == 6 || i == 7 ? 300 : 0));
+        fourteen.push_back(StoredPadded("f" + std::to_string(i) + ".txt",
+                                        Text(200 + 37 * i, 10 + i), i == 6 || i == 7 ? 300 : 0));
     add("stored-padded-in-fourteen", fourteen);
 
     // Entries that give fewer bytes than they declare, with the checksum of what they give.
@@ -110,19 +99,20 @@ std::vector<TNamedArchive> FaultArchives() {
     add("stored-declares-2gb", {Declaring("s.txt", text, 0x80000000)});
 
     // Entries with data that an extraction does not write.
-    add("continued-from-volume", {WithFlags(Padded("v.txt", text, 0), 0x8001, 0x20)});
-    add("continued-into-volume", {WithFlags(Padded("v.txt", text, 0), 0x8002, 0x20)});
-    add("folder-with-data", {WithFlags(Padded("dir", text, 0), 0x80E0, 0x10)});
-    add("label-with-data", {WithFlags(Padded("label", text, 0), 0x8000, 0x08)});
+    add("continued-from-volume", {WithFlags(StoredPadded("v.txt", text, 0), 0x8001, 0x20)});
+    add("continued-into-volume", {WithFlags(StoredPadded("v.txt", text, 0), 0x8002, 0x20)});
+    add("folder-with-data", {WithFlags(StoredPadded("dir", text, 0), 0x80E0, 0x10)});
+    add("label-with-data", {WithFlags(StoredPadded("label", text, 0), 0x8000, 0x08)});
 
     // Names the file system cannot hold, or that point outside the folder.
-    add("name-with-nul", {Padded(std::string("x\0evil", 6), text, 0)});
-    add("name-with-colon", {Padded("a:b.txt", text, 0)});
-    add("name-too-long", {Padded(std::string(5000, 'n'), text, 0)});
-    add("name-parent", {Padded("..\\outside.txt", text, 0)});
-    add("name-absolute", {Padded("C:\\outside.txt", text, 0)});
-    add("name-temporary-like", {Padded("~lt0.tmp", text, 0), Padded("a.txt", text, 0)});
-    add("name-twice", {Padded("same.txt", text, 0), Padded("same.txt", Text(100, 4), 0)});
+    add("name-with-nul", {StoredPadded(std::string("x\0evil", 6), text, 0)});
+    add("name-with-colon", {StoredPadded("a:b.txt", text, 0)});
+    add("name-too-long", {StoredPadded(std::string(5000, 'n'), text, 0)});
+    add("name-parent", {StoredPadded("..\\outside.txt", text, 0)});
+    add("name-absolute", {StoredPadded("C:\\outside.txt", text, 0)});
+    add("name-temporary-like", {StoredPadded("~lt0.tmp", text, 0), StoredPadded("a.txt", text, 0)});
+    add("name-twice",
+        {StoredPadded("same.txt", text, 0), StoredPadded("same.txt", Text(100, 4), 0)});
     return archives;
 }
 

@@ -20,6 +20,7 @@
 namespace {
 
 using PackerTest::Bytes;
+using TestArchive::StoredPadded;
 using TestArchive::TEntry;
 
 constexpr size_t FirstHeaderAt = 7 + 13;  // marker and main header
@@ -49,21 +50,10 @@ TEntry Compressed(const std::string& name, const Bytes& data) {
     return entry;
 }
 
-TEntry Stored(const std::string& name, const Bytes& contents, size_t padding) {
-    TEntry entry;
-    entry.Name = name;
-    entry.Packed = contents;
-    for (size_t i = 0; i < padding; i++)
-        entry.Packed.push_back(static_cast<uint8_t>(0xA5 ^ i));
-    entry.UnpackedSize = static_cast<uint32_t>(contents.size());
-    entry.DataCrc = TestArchive::Crc32(contents);
-    return entry;
-}
-
 // All of `contents` as a stored entry that declares `declared` bytes, with the checksum of what
 // the copy gives.
 TEntry StoredDeclaring(const Bytes& contents, uint32_t declared) {
-    TEntry entry = Stored("s.bin", contents, 0);
+    TEntry entry = StoredPadded("s.bin", contents, 0);
     entry.UnpackedSize = declared;
     return entry;
 }
@@ -126,23 +116,23 @@ TEST(EntrySizeTest, OnlyWholeEntriesPassInBothModes) {
     for (int i = 0; i < 14; i++) {
         const std::string name = "entry" + std::to_string(i) + ".bin";
         const Bytes contents = PackerTest::TextLike(1000 + 37 * i, i);
-        fourteen.push_back(Stored(name, contents, i % 4 == 1 ? 9 + i : 0));
+        fourteen.push_back(StoredPadded(name, contents, i % 4 == 1 ? 9 + i : 0));
         fourteenFiles[name] = contents;
     }
 
     const TSizeCase cases[] = {
         // Stored entries with more packed bytes than their size: the first UnpackedSize bytes.
-        {"stored, padded by 7", {Stored("s.bin", small, 7)}, {{"s.bin", small}}},
+        {"stored, padded by 7", {StoredPadded("s.bin", small, 7)}, {{"s.bin", small}}},
         {"stored, padded 300 past the copy buffer",
-         {Stored("s.bin", small, StoredChunkSize + 300 - small.size())},
+         {StoredPadded("s.bin", small, StoredChunkSize + 300 - small.size())},
          {{"s.bin", small}}},
         {"stored, packed bytes exactly the copy buffer",
-         {Stored("s.bin", small, StoredChunkSize - small.size())},
+         {StoredPadded("s.bin", small, StoredChunkSize - small.size())},
          {{"s.bin", small}}},
         {"stored, a whole copy buffer and padding",
-         {Stored("s.bin", chunk, 16)},
+         {StoredPadded("s.bin", chunk, 16)},
          {{"s.bin", chunk}}},
-        {"stored, empty with junk after it", {Stored("e.bin", {}, 5)}, {{"e.bin", {}}}},
+        {"stored, empty with junk after it", {StoredPadded("e.bin", {}, 5)}, {{"e.bin", {}}}},
         {"padded entries among fourteen", fourteen, fourteenFiles},
         // The short direction fails, stored or compressed, whatever the checksum says.
         {"stored, fewer packed bytes than its size",

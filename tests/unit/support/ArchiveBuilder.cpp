@@ -52,6 +52,17 @@ TEntry Stored(const std::string& name, const std::string& contents) {
     return entry;
 }
 
+TEntry StoredPadded(const std::string& name, const Bytes& contents, size_t padding) {
+    TEntry entry;
+    entry.Name = name;
+    entry.Packed = contents;
+    for (size_t i = 0; i < padding; i++)
+        entry.Packed.push_back(static_cast<uint8_t>(0xA5 ^ i));
+    entry.UnpackedSize = static_cast<uint32_t>(contents.size());
+    entry.DataCrc = Crc32(contents);
+    return entry;
+}
+
 Bytes TBuilder::Marker(char r) const {
     return Bytes{static_cast<uint8_t>(r), 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
 }

@@ -35,6 +35,9 @@ struct TEntry {
 
 // A stored entry: its packed bytes are its contents.
 TEntry Stored(const std::string& name, const std::string& contents);
+// A stored entry of `contents` whose data area carries `padding` further bytes, which the
+// stored copy reads and drops.
+TEntry StoredPadded(const std::string& name, const Bytes& contents, size_t padding);
 
 class TBuilder {
 public:
