@@ -11,6 +11,7 @@
 #include "AudioDecoder.h"
 #include "support/DecoderHarness.h"
 #include "support/DecoderProgram.h"
+#include "support/RandomCodes.h"
 
 namespace {
 
@@ -299,21 +300,6 @@ TEST_F(AudioDecoderTest, SolidEntriesKeepTheChannelStatesAndANewEntryResetsThem)
     EXPECT_TRUE(SameBytes(FDecoder.Run(fresh.Out.Bytes(), 2).Bytes, {253, 242}));
 }
 
-// Complete codes of random shapes for the 257 symbols of a channel (a random leaf split until
-// there are enough, at most 15 deep), dealt out at random.
-TLengths RandomChannelLengths(std::mt19937& random) {
-    TLengths leaves = {0};
-    while (leaves.size() < TestAudioSymbols) {
-        const size_t pick = random() % leaves.size();
-        if (leaves[pick] >= 15)
-            continue;
-        leaves[pick]++;
-        leaves.push_back(leaves[pick]);
-    }
-    std::shuffle(leaves.begin(), leaves.end(), random);
-    return leaves;
-}
-
 TEST_F(AudioDecoderTest, RandomTablesAndDeltasDecodeAsThePredictorGivesThemByteByByte) {
     // The decoder's run (several symbols per refill, the weight step outside its inner loop)
     // against PredictAudioByte called once per byte, over codes up to 15 bits and enough
@@ -325,7 +311,7 @@ TEST_F(AudioDecoderTest, RandomTablesAndDeltasDecodeAsThePredictorGivesThemByteB
         SCOPED_TRACE("trial " + std::to_string(trial) + ", channels " + std::to_string(channels));
         TLengths lengths;
         for (uint32_t c = 0; c < channels; c++) {
-            const TLengths one = RandomChannelLengths(random);
+            const TLengths one = RandomCompleteLengths(TestAudioSymbols, random);
             lengths.insert(lengths.end(), one.begin(), one.end());
         }
         TPackedStreamWriter out;

@@ -11,6 +11,7 @@
 #include "support/ArchiveBuilder.h"
 #include "support/DecoderHarness.h"
 #include "support/DecoderProgram.h"
+#include "support/RandomCodes.h"
 
 namespace {
 
@@ -335,22 +336,6 @@ TEST_F(LzDecoderTest, TableSwitches) {
                            std::vector<TOp>{LongMatch(1, 0, 0, 3, 0, 0, 4, 4)} +
                            std::vector<TOp>{SwitchTables(third, true), Lit(200)};
     ExpectProgram(ops);
-}
-
-// Complete codes of random shapes (a random leaf split until there are `count`, at most 15
-// deep), dealt to the symbols at random: short codes that the run takes several of per refill,
-// and long ones that need the lookup's second step.
-TLengths RandomCompleteLengths(size_t count, std::mt19937& random) {
-    std::vector<uint8_t> leaves = {0};
-    while (leaves.size() < count) {
-        const size_t pick = random() % leaves.size();
-        if (leaves[pick] >= 15)
-            continue;
-        leaves[pick]++;
-        leaves.push_back(leaves[pick]);
-    }
-    std::shuffle(leaves.begin(), leaves.end(), random);
-    return leaves;
 }
 
 TLengths RandomLzLengths(std::mt19937& random) {
