@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -441,19 +443,32 @@ private:
             Fail("the key could not be typed, error " + std::to_string(GetLastError()));
     }
 
+    // A hand moves the mouse as a stream of small moves, never as one jump: the saver ends on
+    // a move away from where it first saw the mouse, so a single event (which a loaded machine
+    // may deliver before the saver sees any) would not show the user's move.
     void MoveMouse(const TStep& step) {
+        constexpr int StepPixels = 8;
+        constexpr DWORD StepGapMs = 15;
         POINT at = {};
         GetCursorPos(&at);
         const RECT screen = VirtualScreen();
-        const int x = at.x + ParseNumber(Field(step, 0));
-        const int y = at.y + ParseNumber(Field(step, 1));
-        INPUT input = {};
-        input.type = INPUT_MOUSE;
-        input.mi.dx = MulDiv(x - screen.left, 65535, screen.right - screen.left - 1);
-        input.mi.dy = MulDiv(y - screen.top, 65535, screen.bottom - screen.top - 1);
-        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-        if (SendInput(1, &input, sizeof(INPUT)) != 1)
-            Fail("the mouse could not be moved, error " + std::to_string(GetLastError()));
+        const int dx = ParseNumber(Field(step, 0));
+        const int dy = ParseNumber(Field(step, 1));
+        const int farthest = std::max(std::abs(dx), std::abs(dy));
+        const int steps = std::max(1, (farthest + StepPixels - 1) / StepPixels);
+        for (int i = 1; i <= steps; i++) {
+            const int x = at.x + dx * i / steps;
+            const int y = at.y + dy * i / steps;
+            INPUT input = {};
+            input.type = INPUT_MOUSE;
+            input.mi.dx = MulDiv(x - screen.left, 65535, screen.right - screen.left - 1);
+            input.mi.dy = MulDiv(y - screen.top, 65535, screen.bottom - screen.top - 1);
+            input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+            if (SendInput(1, &input, sizeof(INPUT)) != 1)
+                Fail("the mouse could not be moved, error " + std::to_string(GetLastError()));
+            if (i < steps)
+                Sleep(StepGapMs);
+        }
     }
 
     void ExpectRunning(const TStep& step) {
