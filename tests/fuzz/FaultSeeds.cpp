@@ -6,6 +6,7 @@ namespace FuzzSeeds {
 
 namespace {
 
+using TestArchive::StoredDeclaring;
 using TestArchive::StoredPadded;
 using TestArchive::TBuilder;
 using TestArchive::TEntry;
@@ -21,14 +22,6 @@ Bytes Text(size_t size, uint32_t seed) {
                                                                 : Words[i % (sizeof(Words) - 1)]);
     }
     return bytes;
-}
-
-// An entry whose header declares `declared` bytes while its data gives `contents` only, with
-// the checksum of what it gives.
-TEntry Declaring(const std::string& name, const Bytes& contents, uint32_t declared) {
-    TEntry entry = StoredPadded(name, contents, 0);
-    entry.UnpackedSize = declared;
-    return entry;
 }
 
 TEntry WithFlags(TEntry entry, uint16_t flags, uint32_t attributes) {
@@ -93,10 +86,10 @@ std::vector<TNamedArchive> FaultArchives() {
     add("stored-padded-in-fourteen", fourteen);
 
     // Entries that give fewer bytes than they declare, with the checksum of what they give.
-    add("stored-short", {Declaring("s.txt", text, 6000)});
-    add("stored-declares-1mb", {Declaring("s.txt", text, 1 << 20)});
-    add("stored-declares-4gb", {Declaring("s.txt", {}, 0xFFFFFFFF)});
-    add("stored-declares-2gb", {Declaring("s.txt", text, 0x80000000)});
+    add("stored-short", {StoredDeclaring("s.txt", text, 6000)});
+    add("stored-declares-1mb", {StoredDeclaring("s.txt", text, 1 << 20)});
+    add("stored-declares-4gb", {StoredDeclaring("s.txt", {}, 0xFFFFFFFF)});
+    add("stored-declares-2gb", {StoredDeclaring("s.txt", text, 0x80000000)});
 
     // Entries with data that an extraction does not write.
     add("continued-from-volume", {WithFlags(StoredPadded("v.txt", text, 0), 0x8001, 0x20)});

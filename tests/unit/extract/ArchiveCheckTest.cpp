@@ -14,9 +14,7 @@ using TestArchive::TEntry;
 
 // A stored entry whose header declares `declared` bytes: the walk reads headers only.
 TEntry Declaring(const std::string& name, uint32_t declared) {
-    TEntry entry = TestArchive::Stored(name, "abc");
-    entry.UnpackedSize = declared;
-    return entry;
+    return TestArchive::StoredDeclaring(name, Bytes{'a', 'b', 'c'}, declared);
 }
 
 TEST(ArchiveHeadersTest, NamesSizesAndTotalInArchiveOrderWithoutDecoding) {

@@ -20,6 +20,7 @@
 namespace {
 
 using PackerTest::Bytes;
+using TestArchive::StoredDeclaring;
 using TestArchive::StoredPadded;
 using TestArchive::TEntry;
 
@@ -47,14 +48,6 @@ TEntry Compressed(const std::string& name, const Bytes& data) {
     entry.DataCrc = TestArchive::Crc32(data);
     entry.PackMethod = archive[FirstHeaderAt + 25];
     EXPECT_NE(entry.PackMethod, MethodStored);
-    return entry;
-}
-
-// All of `contents` as a stored entry that declares `declared` bytes, with the checksum of what
-// the copy gives.
-TEntry StoredDeclaring(const Bytes& contents, uint32_t declared) {
-    TEntry entry = StoredPadded("s.bin", contents, 0);
-    entry.UnpackedSize = declared;
     return entry;
 }
 
@@ -136,9 +129,9 @@ TEST(EntrySizeTest, OnlyWholeEntriesPassInBothModes) {
         {"padded entries among fourteen", fourteen, fourteenFiles},
         // The short direction fails, stored or compressed, whatever the checksum says.
         {"stored, fewer packed bytes than its size",
-         {StoredDeclaring(small, static_cast<uint32_t>(small.size() + 1))},
+         {StoredDeclaring("s.bin", small, static_cast<uint32_t>(small.size() + 1))},
          {}},
-        {"stored, declaring 4 GiB - 1", {StoredDeclaring(small, 0xFFFFFFFF)}, {}},
+        {"stored, declaring 4 GiB - 1", {StoredDeclaring("s.bin", small, 0xFFFFFFFF)}, {}},
         {"compressed, as packed", {packed}, {{"packed.txt", text}}},
         {"compressed, declaring fewer bytes than its data holds",
          {Declaring(packed, 1000)},

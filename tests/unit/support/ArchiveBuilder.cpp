@@ -63,6 +63,12 @@ TEntry StoredPadded(const std::string& name, const Bytes& contents, size_t paddi
     return entry;
 }
 
+TEntry StoredDeclaring(const std::string& name, const Bytes& contents, uint32_t declared) {
+    TEntry entry = StoredPadded(name, contents, 0);
+    entry.UnpackedSize = declared;
+    return entry;
+}
+
 Bytes TBuilder::Marker(char r) const {
     return Bytes{static_cast<uint8_t>(r), 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
 }

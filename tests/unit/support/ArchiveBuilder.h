@@ -38,6 +38,9 @@ TEntry Stored(const std::string& name, const std::string& contents);
 // A stored entry of `contents` whose data area carries `padding` further bytes, which the
 // stored copy reads and drops.
 TEntry StoredPadded(const std::string& name, const Bytes& contents, size_t padding);
+// A stored entry of `contents` whose header declares `declared` bytes, with the checksum of
+// what its data gives: only the size can tell that it is short (or long).
+TEntry StoredDeclaring(const std::string& name, const Bytes& contents, uint32_t declared);
 
 class TBuilder {
 public:
