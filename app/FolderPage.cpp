@@ -1,6 +1,7 @@
 #include "FolderPage.h"
 
 #include "DecimalText.h"
+#include "Destination.h"
 #include "FolderBrowser_win32.h"
 #include "InstallSession.h"
 #include "PathChecks.h"
@@ -67,20 +68,6 @@ LONG_PTR CheckFolderAtNext(HWND page) {
 }
 
 }  // namespace
-
-bool IsFixedDiskPath(const std::string& path) {
-    std::string root;
-    if (path.size() >= 2 && path[1] == ':') {
-        root = path.substr(0, 2) + "\\";
-    } else {
-        char current[MAX_PATH] = {};
-        GetCurrentDirectoryA(sizeof(current), current);
-        if (current[1] != ':')
-            return false;
-        root = std::string(current, 2) + "\\";
-    }
-    return GetDriveTypeA(root.c_str()) == DRIVE_FIXED;
-}
 
 INT_PTR CALLBACK FolderPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "HostWindow.h"
+#include "InstallEngine.h"
 #include "InstallSession.h"
 #include "PayloadInfo.h"
 #include "ProductTexts.h"
@@ -31,6 +32,23 @@ bool PayloadIsWhole(HWND hostWindow, TPayload& payload) {
     return false;
 }
 
+// An install that an earlier run left unfinished (a crash, a power loss) is undone before this
+// one begins, and the user is told. False when it could not be undone completely (a file in
+// use): the wizard does not run over it.
+bool RecoverEarlierInstall(HWND hostWindow) {
+    switch (RecoverUnfinishedInstall()) {
+        case TJournalRecovery::RolledBack:
+            MessageBoxA(hostWindow, UnfinishedInstallUndone, SetupCaption,
+                        MB_OK | MB_ICONINFORMATION);
+            return true;
+        case TJournalRecovery::Incomplete:
+            MessageBoxA(hostWindow, UnfinishedInstallKept, SetupCaption, MB_OK | MB_ICONWARNING);
+            return false;
+        default:
+            return true;
+    }
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -43,7 +61,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HWND hostWindow = CreateHostWindow();
     TInstallSession session;
     session.Payload.Open();  // a program without one fails the check
-    if (PayloadIsWhole(hostWindow, session.Payload) &&
+    if (RecoverEarlierInstall(hostWindow) && PayloadIsWhole(hostWindow, session.Payload) &&
         (!FindPreviousInstall(ProductKey) || ConfirmInstallOverPrevious(hostWindow)))
         RunWizard(hostWindow, session);
     // Already gone after the wizard; otherwise this ends the host window.

@@ -7,9 +7,6 @@
 
 #include "ProductIdentity.h"
 
-// Window class of the host window, by which a second setup finds the first one.
-constexpr char HostWindowClass[] = "Lunar Tapestry Setup";
-
 // Captions.
 constexpr char WizardCaption[] = "Lunar Tapestry installation";
 constexpr char SetupCaption[] = "Lunar Tapestry Setup";  // the wizard's questions and warnings
@@ -19,6 +16,12 @@ constexpr char PreviousInstallCaption[] = "Lunar tapestry";
 constexpr char OverwriteCaptionPrefix[] = "creating: ";
 
 // Messages.
+constexpr char UnfinishedInstallUndone[] =
+    "The previous installation of Lunar Tapestry did not finish. The changes it made have been "
+    "undone.";
+constexpr char UnfinishedInstallKept[] =
+    "The previous installation of Lunar Tapestry did not finish, and some of its changes cannot "
+    "be undone now (a file is in use). Setup will undo them when it is next started.";
 constexpr char PreviousInstallWarning[] =
     "Warning: Lunar Tapestry is already installed to this computer. "
     "It is strongly recommended to uninstall previous version"
@@ -64,9 +67,3 @@ constexpr char InitialTargetFolder[] = "C:\\Program Files\\Tarvik";
 constexpr char InitialGroupFolder[] = "Programs";
 constexpr char ProductFolderSuffix[] = "\\Lunar tapestry";
 
-// The hand-over of the screen saver to the Display control panel's installer: the program and
-// its arguments, which the screen saver's path follows unquoted. The settings shortcut carries
-// the same command.
-constexpr char ScreenSaverInstallerProgram[] = "rundll32.exe";
-constexpr char ScreenSaverInstallerArguments[] = "desk.cpl,InstallScreenSaver ";
-constexpr char SettingsShortcutDescription[] = "Lunar Tapestry Settings";

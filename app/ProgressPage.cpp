@@ -6,7 +6,6 @@
 #include "InstallSession.h"
 #include "Messages.h"
 #include "ProductTexts.h"
-#include "Registry_win32.h"
 #include "ShortcutsWorker.h"
 #include "WizardPage.h"
 #include "resource.h"
@@ -33,6 +32,7 @@ LONG_PTR StartInstall(HWND page) {
     session.FilesWorker = std::make_unique<TProcessFilesThread>(page, session);
     if (!session.FilesWorker->FolderFailed)
         return 0;
+    session.Engine.Rollback();  // the folders of the chain that were made before it failed
     session.InstallFinished = true;
     session.LaunchSettings = false;
     MessageBoxA(page, FolderFailedText, ErrorCaption, MB_OK | MB_ICONWARNING);
@@ -40,34 +40,6 @@ LONG_PTR StartInstall(HWND page) {
 }
 
 }  // namespace
-
-// The records of this install: the folder as the user gave it, and what the extraction made.
-TInstallRecords InstallRecordsOf(const TInstallSession& session) {
-    TInstallRecords records;
-    records.ProductKey = ProductKey;
-    records.TargetFolder = session.TargetFolder;
-    records.InstallFolder = session.InstallFolder;
-    records.ProgramPath = session.ScreenSaverPath;
-    records.UninstallKey = UninstallKey;
-    records.DisplayName = UninstallDisplayName;
-    records.UninstallerName = UninstallerName;
-    records.Publisher = UninstallPublisher;
-    records.DisplayVersion = UninstallDisplayVersion;
-    // Every entry of the payload, the screen saver in the Windows folder included, in KB.
-    records.EstimatedSizeKb =
-        static_cast<uint32_t>((session.Payload.UnpackedTotal() + 1023) / 1024);
-    records.QuietUninstallSwitch = QuietRemoveSwitch;
-    return records;
-}
-
-// The record of what this run wrote, with what an earlier installation recorded and this one
-// did not write again: the uninstaller removes what it names and only while it is unchanged.
-void RecordInstalledItems(const TInstallSession& session) {
-    TInstallLog earlier;
-    if (!ReadInstallLog(ProductKey, earlier))
-        earlier = TInstallLog();
-    WriteInstallLog(ProductKey, MergeInstallLogs(session.InstalledItems, earlier));
-}
 
 namespace {
 
@@ -78,14 +50,27 @@ void OnExtractionDone(HWND page, LPARAM result) {
         session.LaunchSettings = false;
         MessageBoxA(page, FilesFailedText, ErrorCaption, MB_OK | MB_ICONWARNING);
     }
-    WriteInstallRecords(InstallRecordsOf(session));
-    RecordInstalledItems(session);
+    session.Engine.WriteRecords();
     SetStatus(page, ShortcutsStatus);
     if (session.CreateShortcuts)
         session.ShortcutsWorker = std::make_unique<TProcessShortsThread>(
             page, session.GroupFolder, session.ScreenSaverPath, session);
     else
         SendMessageA(page, WM_SHORTCUTS_DONE, 0, 0);
+}
+
+// The last step done: the install stands (the record of what it wrote, then what it moved aside
+// deleted), and the page shows it finished.
+void CommitInstall(HWND page) {
+    TInstallSession& session = SessionOf(page);
+    if (!session.Engine.Commit()) {
+        // An install that cannot be recorded is one nothing could remove: it is undone.
+        session.Engine.Rollback();
+        session.LaunchSettings = false;
+        MessageBoxA(page, FilesFailedText, ErrorCaption, MB_OK | MB_ICONWARNING);
+    }
+    session.InstallFinished = true;
+    EnterFinishState(page);
 }
 
 void ReleaseWorkers(TInstallSession& session) {
@@ -116,9 +101,7 @@ INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM, LPARAM lParam
             OnExtractionDone(page, lParam);
             return FALSE;
         case WM_SHORTCUTS_DONE:
-            RecordInstalledItems(SessionOf(page));  // again, with the shortcut and its folders
-            SessionOf(page).InstallFinished = true;
-            EnterFinishState(page);
+            CommitInstall(page);
             return FALSE;
         case WM_NOTIFY:
             switch (NotificationCode(lParam)) {
@@ -139,11 +122,12 @@ INT_PTR CALLBACK ProgressPageProc(HWND page, UINT message, WPARAM, LPARAM lParam
 void StopUnfinishedInstall(TInstallSession& session) {
     if (session.InstallFinished)
         return;
-    if (session.FilesWorker) {
+    if (session.FilesWorker)
         session.FilesWorker->StopAndWait();
-        // An extraction that was stopped is no install to hand to the screen-saver installer.
-        if (session.FilesWorker->ExtractionStopped)
-            session.LaunchSettings = false;
-    }
     ReleaseWorkers(session);
+    // What the install changed so far is undone; nothing is handed to the screen-saver
+    // installer then.
+    if (session.Engine.HasChanges())
+        session.Engine.Rollback();
+    session.LaunchSettings = false;
 }

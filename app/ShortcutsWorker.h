@@ -1,11 +1,11 @@
 #pragma once
-// The shortcut worker of the progress page. Its construction (UI thread) creates the Start-menu
-// group folder, records it (ShortcutFolder, ShortcutSubPath, the product key's "ShellFolder"
-// and the folders it created in InstalledItems) and starts its thread, which writes the
-// settings shortcut there with COM initialized on that thread only, adds it to InstalledItems
-// and then sends WM_SHORTCUTS_DONE (lParam 0) to the owner.
-// When the group folder cannot be made, construction sends WM_SHORTCUTS_DONE with lParam 1
-// itself and no thread runs. Destruction (UI thread) waits for the thread.
+// The shortcut worker of the progress page: a thread around the install engine's shortcut.
+// Its construction (UI thread) has the engine create the Start-menu group folder and record it
+// (ShortcutFolder, ShortcutSubPath, the product key's "ShellFolder") and starts its thread,
+// which writes the settings shortcut there (COM initialized on that thread only) and then
+// sends WM_SHORTCUTS_DONE (lParam 0) to the owner. When the group folder cannot be made,
+// construction sends WM_SHORTCUTS_DONE with lParam 1 itself and no thread runs. Destruction
+// (UI thread) waits for the thread.
 
 #include <string>
 
@@ -29,6 +29,5 @@ private:
     void Execute() override;
 
     TInstallSession& FSession;
-    std::string FLinkPath;
     std::string FScreenSaverPath;
 };

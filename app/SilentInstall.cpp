@@ -7,24 +7,17 @@
 #include <utility>
 #include <vector>
 
-#include "ArchiveCheck.h"
-#include "ArchiveReader.h"
 #include "DecimalText.h"
-#include "ExtractRun.h"
-#include "ExtractionWorker.h"
-#include "FolderPage.h"
+#include "Destination.h"
 #include "HostWindow.h"
-#include "InstallSession.h"
+#include "InstallEngine.h"
+#include "InstallState.h"
 #include "PathChecks.h"
 #include "Paths.h"
 #include "ProductTexts.h"
-#include "ProgressPage.h"
 #include "Registry_win32.h"
 #include "SetupLog.h"
-#include "ShortcutsWorker.h"
 #include "Shortcuts_win32.h"
-#include "Streams.h"
-#include "TargetPolicy.h"
 
 namespace {
 
@@ -42,81 +35,39 @@ const char* FailureText(TExtractResult result) {
     }
 }
 
-// The extraction's host on the silent road: the installer's target policy with "No" for every
-// same-or-newer file, and a log line for every entry.
-class TSilentExtractHost final : public TExtractHost {
+// The silent road's answers and log: "No" for every same-or-newer file (the answer that loses
+// nothing), and a log line for every entry.
+class TSilentListener final : public TInstallListener {
 public:
-    TSilentExtractHost(TSetupLog& log, TInstallSession& session)
-        : FLog(log), FSession(session), FFolder(session.TargetFolder) {}
+    explicit TSilentListener(TSetupLog& log) : FLog(log) {}
 
-    void OnGetTargetPath(const std::string& entryName, std::string& target) override {
-        TTargetRequest request = PayloadTargetRequest(entryName, FFolder);
-        request.Probe = Probe;
-        request.Ask = AnswerNo;
-        request.Context = this;
-        // Asked afresh for each entry, so that each kept file is named in the log.
-        TOverwriteMode mode = TOverwriteMode::Ask;
-        FKept = false;
-        // From the payload's own headers: the log gives the size of an entry that fails before
-        // its first byte, too.
-        FSize = FSession.Payload.EntrySize(entryName);
-        FProbed.clear();
-        target = ChooseTarget(request, mode);
-        // A kept file is the product's file all the same: the records and the shortcut name
-        // the screen saver that stays in place.
-        FTarget = FKept ? FProbed : target;
-        if (IsScreenSaverEntry(entryName))
-            FSession.SetScreenSaverPath(FTarget);
-    }
+    bool AskOverwrite(const std::string&) override { return false; }
 
-    void OnEntryStarted(const std::string&, const TArcFileHeader&) override { FProduced = true; }
-
-    void OnEntryFinished(const std::string& entryName, TExtractResult result) override {
-        // A kept file, the user's, is not setup's to remove.
-        if (result == ResultOk && FProduced && !FKept && !FTarget.empty())
-            RecordWrittenFile(FSession, FTarget);
-        FProduced = false;
-        if (FKept) {
+    void OnEntryDone(const TEntryOutcome& entry) override {
+        if (entry.Kept) {
             ++FKeptCount;
             FLog.Line(
-                {"File ", FTarget,
+                {"File ", entry.Path,
                  ": a same or newer file is there; overwrite? answered No, the file is kept"});
-        } else if (result == ResultOk) {
-            FLog.Line({"File ", FTarget, ": ", DecimalText(static_cast<uint32_t>(FSize)),
+        } else if (entry.Result == ResultOk) {
+            FLog.Line({"File ", entry.Path, ": ", DecimalText(static_cast<uint32_t>(entry.Size)),
                        " bytes, installed"});
         } else {
             FFailed = true;
-            FLog.Line({"File ", (FTarget.empty() ? entryName : FTarget), ": ",
-                       DecimalText(static_cast<uint32_t>(FSize)),
-                       " bytes, FAILED: ", FailureText(result), " (code ",
-                       DecimalText(static_cast<uint32_t>(result)), ")"});
+            FLog.Line({"File ", (entry.Path.empty() ? entry.EntryName : entry.Path), ": ",
+                       DecimalText(static_cast<uint32_t>(entry.Size)),
+                       " bytes, FAILED: ", FailureText(entry.Result), " (code ",
+                       DecimalText(static_cast<uint32_t>(entry.Result)), ")"});
         }
-        FKept = false;
     }
 
-    void OnErrorMessage(const std::string& text) override { FLog.Line({"Payload: ", text}); }
+    void OnPayloadMessage(const std::string& text) override { FLog.Line({"Payload: ", text}); }
 
     bool Failed() const { return FFailed; }
     int KeptCount() const { return FKeptCount; }
 
 private:
-    static TExistingFile Probe(void* context, const std::string& target) {
-        static_cast<TSilentExtractHost*>(context)->FProbed = target;
-        return ProbeTarget(nullptr, target);
-    }
-    static bool AnswerNo(void* context, const std::string&) {
-        static_cast<TSilentExtractHost*>(context)->FKept = true;
-        return false;
-    }
-
     TSetupLog& FLog;
-    TInstallSession& FSession;
-    std::string FFolder;
-    std::string FTarget;  // where the entry goes, or the file kept in its place
-    std::string FProbed;  // the target the policy looked at last
-    int64_t FSize = 0;
-    bool FKept = false;
-    bool FProduced = false;  // the current entry's bytes were produced (a folder has none)
     bool FFailed = false;
     int FKeptCount = 0;
 };
@@ -138,48 +89,32 @@ private:
     THostMarker FMarker;
 };
 
-bool Exists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 // The files, from the folder's creation on. True when every file is in place or was kept.
-bool InstallFiles(TSetupLog& log, TInstallSession& session) {
-    std::string folder = session.TargetFolder;
-    std::string existingPart;
-    const std::vector<std::string> missing = MissingFolders(folder);
-    if (!MakeFolderChain(folder, existingPart)) {
-        log.Line({"FAILED: the folder ", session.TargetFolder, " cannot be created"});
+bool InstallFiles(TSetupLog& log, TInstallState& state, TInstallEngine& engine) {
+    if (!engine.CreateDestination()) {
+        log.Line({"FAILED: the folder ", state.TargetFolder, " cannot be created"});
         return false;
     }
-    session.InstallFolder = folder;
-    session.InstalledItems.Folders.insert(session.InstalledItems.Folders.end(), missing.begin(),
-                                          missing.end());
-    log.Line({"Install folder: ", session.InstallFolder});
+    log.Line({"Install folder: ", state.InstallFolder});
 
-    TSilentExtractHost host(log, session);
-    TExtractResult result;
-    {
-        std::unique_ptr<TExtractRun> run(new (std::nothrow) TExtractRun(host));
-        if (run)
-            run->FileTime = InstallTimeStamp;
-        result = run ? run->ExtractArchive(session.Payload.Stream()) : ResultNoMemory;
-    }
+    TSilentListener listener(log);
+    const TExtractResult result = engine.ExtractPayload(listener);
     // A kept file fails its entry in the run's eyes; here it is the answer that loses nothing.
-    const bool whole = !host.Failed() && (result == ResultOk ||
-                                          (result == ResultCannotWrite && host.KeptCount() > 0));
+    const bool whole =
+        !listener.Failed() &&
+        (result == ResultOk || (result == ResultCannotWrite && listener.KeptCount() > 0));
     if (!whole)
         log.Line({"FAILED: error(s) encountered while creating files (code ",
                   DecimalText(static_cast<uint32_t>(result)), ")"});
-    const std::string saver = session.ScreenSaverPathForLaunch();
+    const std::string saver = state.ScreenSaverPathForLaunch();
     log.Line({"Screen saver: ",
               saver.empty() ? std::string_view("not installed") : std::string_view(saver)});
     return whole;
 }
 
-bool WriteRecords(TSetupLog& log, const TInstallSession& session) {
-    const TInstallRecords records = InstallRecordsOf(session);
-    const bool written = WriteInstallRecords(records);
-    RecordInstalledItems(session);
+bool WriteRecords(TSetupLog& log, const TInstallState& state, TInstallEngine& engine) {
+    const TInstallRecords records = InstallRecordsOf(state);
+    const bool written = engine.WriteRecords();
     log.Line({written ? "Records written" : "FAILED: records not all written",
               ": HKEY_LOCAL_MACHINE\\", records.ProductKey, ", HKEY_LOCAL_MACHINE\\", AppPathsKey,
               "\\", NameOfPath(records.ProgramPath), ", HKEY_LOCAL_MACHINE\\",
@@ -187,23 +122,49 @@ bool WriteRecords(TSetupLog& log, const TInstallSession& session) {
     return written;
 }
 
-bool MakeShortcut(TSetupLog& log, TInstallSession& session) {
-    bool folderFailed;
-    {
-        // No window to report to: its messages go nowhere, and leaving this block waits for
-        // its thread.
-        TProcessShortsThread worker(nullptr, session.GroupFolder,
-                                    session.ScreenSaverPathForLaunch(), session);
-        folderFailed = worker.FolderFailed;
-    }
-    const std::string link = session.ShortcutFolder + "\\" + SettingsShortcutName;
-    if (folderFailed || !Exists(link)) {
-        log.Line({"FAILED: the shortcut cannot be created in ", session.GroupFolder});
+bool MakeShortcut(TSetupLog& log, TInstallState& state, TInstallEngine& engine) {
+    if (!engine.PrepareGroup(state.GroupFolder) ||
+        !engine.WriteShortcut(state.ScreenSaverPathForLaunch())) {
+        log.Line({"FAILED: the shortcut cannot be created in ", state.GroupFolder});
         return false;
     }
-    log.Line({"Shortcut: ", link});
-    RecordInstalledItems(session);  // again, with the shortcut and its folders
+    log.Line({"Shortcut: ", state.ShortcutFolder, "\\", SettingsShortcutName});
     return true;
+}
+
+// The steps in order, up to the first that fails; then the commit, or the rollback of every
+// change made.
+bool InstallAndCommit(TSetupLog& log, TInstallState& state) {
+    TInstallEngine engine(state, TInstallRoad::Unattended);
+    bool installed = InstallFiles(log, state, engine) && WriteRecords(log, state, engine) &&
+                     (!state.CreateShortcuts || MakeShortcut(log, state, engine));
+    if (installed) {
+        installed = engine.Commit();
+        log.Line({installed ? "Committed: the installation is complete"
+                            : "FAILED: the record of the installation cannot be written"});
+    }
+    if (!installed) {
+        log.Line({engine.Rollback()
+                      ? "Rolled back: every change of this installation has been undone"
+                      : "Rolled back in part: what could not be undone yet (a file in use) is "
+                        "undone when setup is next started"});
+    }
+    return installed;
+}
+
+// An install that an earlier run left unfinished is undone first. False when it could not be
+// undone completely: nothing is installed over it then.
+bool RecoverEarlierInstall(TSetupLog& log) {
+    switch (RecoverUnfinishedInstall()) {
+        case TJournalRecovery::RolledBack:
+            log.Line({UnfinishedInstallUndone});
+            return true;
+        case TJournalRecovery::Incomplete:
+            log.Line({"FAILED: ", UnfinishedInstallKept});
+            return false;
+        default:
+            return true;
+    }
 }
 
 TSetupExit SilentInstall(const TSetupOptions& options, TSetupLog& log, int64_t expectedTotal) {
@@ -225,7 +186,10 @@ TSetupExit SilentInstall(const TSetupOptions& options, TSetupLog& log, int64_t e
         return SetupFailed;
     }
 
-    TInstallSession session;
+    if (!RecoverEarlierInstall(log))
+        return SetupFailed;
+
+    TInstallState session;
     session.Payload.Open();  // a program without one fails the check
     const TExtractResult payload = session.Payload.Check(expectedTotal);
     if (payload != ResultOk) {
@@ -269,13 +233,7 @@ TSetupExit SilentInstall(const TSetupOptions& options, TSetupLog& log, int64_t e
     if (FindPreviousInstall(ProductKey))
         log.Line({"Lunar Tapestry is already installed: continue? answered Yes (a reinstall)"});
 
-    // As in the wizard, the records and the shortcut follow even a failed extraction.
-    bool installed = InstallFiles(log, session);
-    if (session.InstallFolder.empty())
-        return SetupFailed;
-    installed = WriteRecords(log, session) && installed;
-    if (session.CreateShortcuts)
-        installed = MakeShortcut(log, session) && installed;
+    const bool installed = InstallAndCommit(log, session);
     log.Line({"The Display control panel's screen-saver installer is not started in silent mode"});
     return installed ? SetupInstalled : SetupFailed;
 }

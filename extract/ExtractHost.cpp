@@ -1,6 +1,7 @@
 #include "ExtractHost.h"
 
 #include "PathNames.h"
+#include "PlatformFile.h"
 
 void TExtractHost::OnGetTargetPath(const std::string& entryName, std::string& target) {
     target = PathBesideExe(entryName);
@@ -16,6 +17,17 @@ void TExtractHost::OnProgress(int64_t, int64_t) {}
 
 bool TExtractHost::StopRequested() {
     return false;
+}
+
+bool TExtractHost::AcceptTemporaryName(const std::string&) {
+    return true;
+}
+
+bool TExtractHost::PutInPlace(const std::string& temporaryPath,
+                              const std::string& target,
+                              bool replaceExisting) {
+    return replaceExisting ? Platform::MoveFileOver(temporaryPath, target)
+                           : Platform::MoveFileNoReplace(temporaryPath, target);
 }
 
 void TExtractHost::OnErrorMessage(const std::string&) {}

@@ -36,6 +36,16 @@ public:
     // written is dropped, the file it would replace left as it was). A host that stops a run
     // from another thread answers from an atomic flag.
     virtual bool StopRequested();
+    // A temporary name beside a target, before the run creates a file of that name (it creates
+    // it only while nothing is there). False passes over the name for the next one. The default
+    // takes every name.
+    virtual bool AcceptTemporaryName(const std::string& temporaryPath);
+    // Puts a finished, verified entry in place: moves `temporaryPath` to `target`, over what is
+    // there when `replaceExisting`. False when it could not; the run then removes the temporary
+    // file and the entry fails. The default is the plain move.
+    virtual bool PutInPlace(const std::string& temporaryPath,
+                            const std::string& target,
+                            bool replaceExisting);
     // "Unexpected end of file", "Broken header".
     virtual void OnErrorMessage(const std::string& text);
     // "extracting TARGET", "testing NAME", "skipped NAME".

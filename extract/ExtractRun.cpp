@@ -179,7 +179,7 @@ bool TExtractRun::CreateTemporaryBeside(const std::string& target) {
     for (int32_t attempt = 0; attempt < TemporaryNameAttempts; attempt++) {
         std::string candidate =
             folder + "~lt" + DecimalText(static_cast<uint32_t>(attempt)) + ".tmp";
-        if (FOutputStream.CreateExclusive(candidate)) {
+        if (FHost.AcceptTemporaryName(candidate) && FOutputStream.CreateExclusive(candidate)) {
             FTemporaryPath = candidate;
             return true;
         }
@@ -208,9 +208,7 @@ TExtractResult TExtractRun::WriteEntry(TArchiveReader& reader, const std::string
     if (!FOutputStream.Close() && result == ResultOk)
         result = ResultWriteFailed;  // data the system held back could not be written
     if (result == ResultOk) {
-        const bool moved = ReplaceExisting ? Platform::MoveFileOver(FTemporaryPath, target)
-                                           : Platform::MoveFileNoReplace(FTemporaryPath, target);
-        if (moved)
+        if (FHost.PutInPlace(FTemporaryPath, target, ReplaceExisting))
             FTemporaryPath.clear();
         else
             result = ResultCannotWrite;  // read-only, in use, a folder, or (kept) there now

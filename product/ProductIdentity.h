@@ -15,6 +15,12 @@ constexpr char ProductKey[] = LT_PRODUCT_KEY;
 // The product key's parents that setup created for it, deepest first: the uninstaller removes
 // each one that is left empty.
 constexpr const char* ProductParentKeys[] = {LT_PRODUCT_FAMILY_KEY, LT_MAKER_KEY};
+// Window class of setup's host window, by which a second setup (and the uninstaller) finds a
+// running one.
+constexpr char HostWindowClass[] = "Lunar Tapestry Setup";
+// The journal of an install that has not finished (a key of its own beside the product key):
+// the next start of setup or of the uninstaller undoes such an install.
+constexpr char InstallJournalKey[] = LT_PRODUCT_FAMILY_KEY "\\Setup journal";
 // The product key's values.
 constexpr char InstallDirValue[] = "InstallDir";    // the folder as the user gave it
 constexpr char ShellFolderValue[] = "ShellFolder";  // the Start-menu group, below Programs
@@ -44,3 +50,10 @@ constexpr unsigned short InstallDosTime = 0x0800;
 // shortcut it puts there.
 constexpr char ProposedGroup[] = "Lunar tapestry";
 constexpr char SettingsShortcutName[] = "Lunar Tapestry Settings.Lnk";
+
+// The hand-over of the screen saver to the Display control panel's installer: the program and
+// its arguments, which the screen saver's path follows unquoted. The settings shortcut carries
+// the same command, and the shortcut's description.
+constexpr char ScreenSaverInstallerProgram[] = "rundll32.exe";
+constexpr char ScreenSaverInstallerArguments[] = "desk.cpl,InstallScreenSaver ";
+constexpr char SettingsShortcutDescription[] = "Lunar Tapestry Settings";

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "ChangeJournal_win32.h"
 #include "InstallRecord_win32.h"
 #include "PathChecks.h"
 #include "Paths.h"
@@ -103,6 +104,11 @@ void WriteLog(const std::string& path, const std::string& text) {
 }
 
 int Uninstall(const TRemoveOptions& options) {
+    // An install that did not finish (setup crashed or lost power) is undone first, so that
+    // what it left is not taken for an installed product; a setup that is running now is left
+    // to finish its own.
+    if (!FindWindowA(HostWindowClass, nullptr))
+        FinishUnfinishedJournal(InstallJournalKey);
     const TInstallRecord record = ReadInstallRecord();
     if (!record.ProductKeyFound && !record.UninstallKeyFound) {
         if (options.Silent) {

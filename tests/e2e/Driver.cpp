@@ -40,6 +40,7 @@
 #include "ScreenCapture.h"
 #include "ShortcutSteps.h"
 #include "StepSupport.h"
+#include "TransactionSteps.h"
 #include "WindowProbe.h"
 
 namespace {
@@ -143,6 +144,7 @@ public:
             {"print-timer", &TDriver::PrintTimer},
             {"expect-step-fails", &TDriver::ExpectStepFails},
             {"slow-extraction", &TDriver::SlowExtraction},
+            {"kill", &TDriver::Kill},
             {"wait-progress", &TDriver::WaitProgress},
         };
         for (const auto& [keyword, method] : ownSteps)
@@ -151,6 +153,7 @@ public:
         AddRegistrySteps(FHandlers);
         AddShortcutSteps(FHandlers);
         AddLaunchSteps(FHandlers);
+        AddTransactionSteps(FHandlers, FSetupPath);
         TProcessTable processes;
         processes.Register = [this](const std::string& name, HANDLE handle, DWORD id) {
             if (FProcesses.count(name)) {
@@ -576,6 +579,15 @@ private:
         const int delay = ParseNumber(Field(step, 0));
         SetEnvironmentVariableA("LT_TEST_EXTRACTION_DELAY",
                                 delay > 0 ? std::to_string(delay).c_str() : nullptr);
+    }
+
+    // kill | NAME   (ends the process at once from outside, as Task Manager does: it cleans up
+    // nothing; its exit code is 1)
+    void Kill(const TStep& step) {
+        const TProcess& process = ProcessNamed(Field(step, 0));
+        if (!TerminateProcess(process.Handle, 1))
+            Fail("cannot end " + Quoted(Field(step, 0)));
+        WaitForSingleObject(process.Handle, StepTimeLimitMs());
     }
 
     // wait-progress | PERCENT   (the current page's progress bar stands at PERCENT or more)

@@ -16,6 +16,7 @@
 #include "ExtractionWorker.h"
 #include "FileFacts.h"
 #include "InstallSession.h"
+#include "PayloadHost.h"
 #include "Messages.h"
 #include "PayloadFiles.h"
 #include "PayloadInfo.h"
@@ -156,14 +157,15 @@ TEST(ExtractionWorkerTest, ProgressCountsEveryEntry) {
     ASSERT_TRUE(workerSession.Payload.Open());
     workerSession.TargetFolder = folder.File("taken") + "\\x";
     TProcessFilesThread worker(sink.Window(), workerSession);  // no thread
+    TPayloadHost host(workerSession.Engine, workerSession, TInstallRoad::Wizard, worker);
     const int32_t half = TotalUnpackedSize / 2;
     TArcFileHeader header{};
     header.UnpackedSize = half;
     for (const char* name : {"one.dat", "two.dat"}) {
-        worker.OnEntryStarted(name, header);
-        worker.OnProgress(0, half);
-        worker.OnProgress(half - 1, half);
-        worker.OnEntryFinished(name, ResultOk);
+        host.OnEntryStarted(name, header);
+        host.OnProgress(0, half);
+        host.OnProgress(half - 1, half);
+        host.OnEntryFinished(name, ResultOk);
     }
     const LPARAM halfway = PercentOf(half, TotalUnpackedSize);
     const std::vector<LPARAM> expected = {0,
@@ -193,8 +195,9 @@ TEST(ExtractionWorkerTest, TargetsKeepOnlyTheFileNameAndOneSeparator) {
         workerSession.TargetFolder = c.folder;
         TProcessFilesThread worker(sink.Window(), workerSession);
         ASSERT_TRUE(worker.FolderFailed);
+        TPayloadHost host(workerSession.Engine, workerSession, TInstallRoad::Wizard, worker);
         std::string target;
-        worker.OnGetTargetPath(c.entry, target);
+        host.OnGetTargetPath(c.entry, target);
         EXPECT_EQ(target, c.expect);
     }
 }

@@ -1,7 +1,7 @@
 #include "TargetPolicy.h"
 
 #include "Paths.h"
-#include "ProductTexts.h"
+#include "ProductIdentity.h"
 
 bool IsScreenSaverEntry(const std::string& entryName) {
     return entryName.find(ScreenSaverExtension) != std::string::npos;

@@ -1,0 +1,293 @@
+// The install's journal: its entries' text form (any system), and under Wine the journal in the
+// prefix's registry with real files: what a rollback puts back, what a commit removes, and what
+// a start finds after a run that ended anywhere.
+
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "ChangeJournal.h"
+#ifdef _WIN32
+#include "ChangeJournal_win32.h"
+#endif
+#include "support/TestFiles.h"
+
+namespace {
+
+TJournalEntry Entry(TJournalKind kind, const std::string& path, const std::string& aside = "") {
+    TJournalEntry entry;
+    entry.Kind = kind;
+    entry.Path = path;
+    entry.Aside = aside;
+    return entry;
+}
+
+TEST(ChangeJournalTest, EveryKindSurvivesItsTextForm) {
+    TJournalEntry file = Entry(TJournalKind::File, "C:\\Program Files\\Lunar tapestry\\Readme.txt");
+    file.Facts.Size = 0x123456789LL;
+    file.Facts.Crc = 0xDEADBEEF;
+    TJournalEntry values = Entry(TJournalKind::KeyValues, "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0");
+    // A default value, binary bytes with tabs, zeros and separators, an empty value.
+    values.Values = {{"", 1, std::string("C:\\x\0", 5)},
+                     {"Odd;name:\t", 3, std::string("\0\t;:\xFF", 5)},
+                     {"Empty", 4, ""}};
+    const TJournalEntry cases[] = {
+        Entry(TJournalKind::Parents, ""),
+        Entry(TJournalKind::Parents, "SOFTWARE\\Tarvik"),
+        Entry(TJournalKind::Folder, "C:\\Games\\LT"),
+        Entry(TJournalKind::Temporary, "C:\\Games\\LT\\~lt0.tmp"),
+        Entry(TJournalKind::MovedAside, "C:\\Games\\LT\\Chime.wav", "C:\\Games\\LT\\~lt0.old"),
+        file,
+        Entry(TJournalKind::Abandoned, "C:\\Games\\LT\\Chime.wav"),
+        Entry(TJournalKind::Key, "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0"),
+        values,
+        Entry(TJournalKind::Committed, ""),
+    };
+    for (const TJournalEntry& entry : cases) {
+        const std::string text = FormatJournalEntry(entry);
+        SCOPED_TRACE(text);
+        TJournalEntry read;
+        ASSERT_TRUE(ParseJournalEntry(text, read));
+        EXPECT_EQ(read.Kind, entry.Kind);
+        EXPECT_EQ(read.Path, entry.Path);
+        EXPECT_EQ(read.Aside, entry.Aside);
+        if (entry.Kind == TJournalKind::File) {
+            EXPECT_EQ(read.Facts, entry.Facts);
+        }
+        ASSERT_EQ(read.Values.size(), entry.Values.size());
+        for (size_t i = 0; i < entry.Values.size(); i++) {
+            EXPECT_EQ(read.Values[i].Name, entry.Values[i].Name);
+            EXPECT_EQ(read.Values[i].Type, entry.Values[i].Type);
+            EXPECT_EQ(read.Values[i].Data, entry.Values[i].Data);
+        }
+    }
+}
+
+TEST(ChangeJournalTest, TextThatIsNoEntryIsRefused) {
+    const char* cases[] = {
+        "",
+        "Q\tC:\\x",                 // no such kind
+        "D",                        // a folder without a path
+        "D\t",                      // an empty path
+        "DC:\\x",                   // no separator
+        "M\tC:\\a",                 // a move without its aside name
+        "F\tC:\\a\t10",             // a file without its checksum
+        "F\tC:\\a\tXYZ\t0",         // a size that is no number
+        "F\tC:\\a\t1\t100000000",   // a checksum of more than 32 bits
+        "V\tKEY\t00:0000000000000001:41",  // a value without its closing ';'
+        "V\tKEY\t0:0000000000000001:41;",  // a name of an odd number of digits
+        "C\textra",                 // the commit mark carries nothing
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        TJournalEntry entry;
+        EXPECT_FALSE(ParseJournalEntry(text, entry));
+    }
+}
+
+TEST(ChangeJournalTest, AnAbandonedPlacementSkipsOnlyItsOwnFileEntry) {
+    const std::vector<TJournalEntry> entries = {
+        Entry(TJournalKind::File, "C:\\a"),      // placed, then replaced again later: undone
+        Entry(TJournalKind::MovedAside, "C:\\b", "C:\\~lt0.old"),
+        Entry(TJournalKind::File, "C:\\B"),      // never placed: its place holds the original
+        Entry(TJournalKind::Abandoned, "C:\\b"),
+        Entry(TJournalKind::File, "C:\\b"),      // a later placement of the same path: undone
+    };
+    EXPECT_EQ(EntriesUndoneAlready(entries),
+              (std::vector<bool>{false, false, true, false, false}));
+    EXPECT_FALSE(IsCommitted(entries));
+    std::vector<TJournalEntry> committed = entries;
+    committed.push_back(Entry(TJournalKind::Committed, ""));
+    EXPECT_TRUE(IsCommitted(committed));
+}
+
+#ifdef _WIN32
+
+constexpr char TestJournalKey[] = "SOFTWARE\\LtJournalTest\\Parent\\Journal";
+constexpr char TestRecordKey[] = "SOFTWARE\\LtJournalTest\\Records";
+
+LONG SetText(const char* keyName, const char* name, const std::string& text) {
+    HKEY key = nullptr;
+    LONG status = RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyName, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr);
+    if (status != ERROR_SUCCESS)
+        return status;
+    status = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                            static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
+    return status;
+}
+
+void DeleteTestKeys() {
+    for (const char* key : {"SOFTWARE\\LtJournalTest\\Parent\\Journal",
+                            "SOFTWARE\\LtJournalTest\\Parent", "SOFTWARE\\LtJournalTest\\Records\\Sub",
+                            "SOFTWARE\\LtJournalTest\\Records", "SOFTWARE\\LtJournalTest"})
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+}
+
+bool KeyExists(const char* keyName) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// One of each change an install makes, recorded before it is made, as the engine does.
+struct TMadeChanges {
+    std::string Folder, Created, Replaced, Aside, Temporary;
+};
+
+TMadeChanges MakeChanges(TChangeJournal& journal, const TTempFolder& temp) {
+    TMadeChanges made;
+    made.Folder = temp.File("made");
+    made.Created = made.Folder + "\\new.txt";
+    made.Replaced = temp.File("old.txt");
+    made.Aside = temp.File("~lt0.old");
+    made.Temporary = temp.File("~lt1.tmp");
+
+    EXPECT_TRUE(journal.Record(Entry(TJournalKind::Folder, made.Folder)));
+    EXPECT_TRUE(CreateDirectoryA(made.Folder.c_str(), nullptr));
+    TJournalEntry created = Entry(TJournalKind::File, made.Created);
+    created.Facts.Size = 3;
+    EXPECT_TRUE(WriteWholeFile(made.Created + ".src", {'n', 'e', 'w'}));
+    EXPECT_TRUE(ReadFileFacts(made.Created + ".src", created.Facts));
+    EXPECT_TRUE(journal.Record(created));
+    EXPECT_TRUE(MoveFileExA((made.Created + ".src").c_str(), made.Created.c_str(), 0));
+
+    EXPECT_TRUE(journal.Record(Entry(TJournalKind::MovedAside, made.Replaced, made.Aside)));
+    EXPECT_TRUE(MoveFileExA(made.Replaced.c_str(), made.Aside.c_str(), 0));
+    EXPECT_TRUE(WriteWholeFile(made.Replaced, {'r', 'e', 'p', 'l'}));
+    TJournalEntry replaced = Entry(TJournalKind::File, made.Replaced);
+    EXPECT_TRUE(ReadFileFacts(made.Replaced, replaced.Facts));
+    EXPECT_TRUE(journal.Record(replaced));
+
+    EXPECT_TRUE(journal.Record(Entry(TJournalKind::Temporary, made.Temporary)));
+    EXPECT_TRUE(WriteWholeFile(made.Temporary, {'t'}));
+
+    // A key that existed with one value, written over and added to; a key made anew.
+    TJournalEntry values = Entry(TJournalKind::KeyValues, TestRecordKey);
+    EXPECT_TRUE(ReadKeyValues(TestRecordKey, values.Values));
+    EXPECT_TRUE(journal.Record(values));
+    EXPECT_EQ(SetText(TestRecordKey, "Kept", "changed"), ERROR_SUCCESS);
+    EXPECT_EQ(SetText(TestRecordKey, "Added", "new"), ERROR_SUCCESS);
+    EXPECT_TRUE(journal.Record(Entry(TJournalKind::Key, std::string(TestRecordKey) + "\\Sub")));
+    EXPECT_EQ(SetText((std::string(TestRecordKey) + "\\Sub").c_str(), "", "sub"), ERROR_SUCCESS);
+    return made;
+}
+
+class ChangeJournalRegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteTestKeys();
+        ASSERT_EQ(SetText(TestRecordKey, "Kept", "before"), ERROR_SUCCESS);
+        ASSERT_TRUE(WriteWholeFile(FTemp.File("old.txt"), {'o', 'l', 'd'}));
+        FOldTime = WriteFileTime(FTemp.File("old.txt"));
+    }
+    void TearDown() override { DeleteTestKeys(); }
+
+    void ExpectAsBefore() {
+        EXPECT_FALSE(FileExists(FTemp.File("made")));
+        EXPECT_EQ(ReadWholeFile(FTemp.File("old.txt")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_EQ(WriteFileTime(FTemp.File("old.txt")), FOldTime);
+        EXPECT_FALSE(FileExists(FTemp.File("~lt0.old")));
+        EXPECT_FALSE(FileExists(FTemp.File("~lt1.tmp")));
+        std::vector<TRegistryValue> values;
+        ASSERT_TRUE(ReadKeyValues(TestRecordKey, values));
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0].Name, "Kept");
+        EXPECT_EQ(values[0].Data, std::string("before\0", 7));
+        EXPECT_FALSE(KeyExists("SOFTWARE\\LtJournalTest\\Records\\Sub"));
+        // The journal and the parent it made for itself are gone.
+        EXPECT_FALSE(KeyExists("SOFTWARE\\LtJournalTest\\Parent"));
+    }
+
+    TTempFolder FTemp;
+    uint64_t FOldTime = 0;
+};
+
+TEST_F(ChangeJournalRegistryTest, RollbackPutsEverythingBack) {
+    TChangeJournal journal(TestJournalKey);
+    MakeChanges(journal, FTemp);
+    EXPECT_TRUE(journal.HasEntries());
+    EXPECT_TRUE(journal.Rollback());
+    EXPECT_FALSE(journal.HasEntries());
+    ExpectAsBefore();
+}
+
+TEST_F(ChangeJournalRegistryTest, AStartAfterACrashUndoesTheRunAndSaysSo) {
+    {
+        TChangeJournal journal(TestJournalKey);
+        MakeChanges(journal, FTemp);
+    }  // the process "ends" here: nothing but the journal knows what was done
+    ASSERT_TRUE(KeyExists(TestJournalKey));
+    // A second journal is never started over one left behind.
+    TChangeJournal other(TestJournalKey);
+    EXPECT_FALSE(other.Record(Entry(TJournalKind::Folder, FTemp.File("x"))));
+    EXPECT_EQ(FinishUnfinishedJournal(TestJournalKey), TJournalRecovery::RolledBack);
+    ExpectAsBefore();
+    EXPECT_EQ(FinishUnfinishedJournal(TestJournalKey), TJournalRecovery::None);
+}
+
+TEST_F(ChangeJournalRegistryTest, CommitKeepsTheChangesAndDeletesWhatWasMovedAside) {
+    TChangeJournal journal(TestJournalKey);
+    const TMadeChanges made = MakeChanges(journal, FTemp);
+    DeleteFileA(made.Temporary.c_str());  // put in place or removed by the run
+    EXPECT_TRUE(journal.Commit());
+    EXPECT_EQ(ReadWholeFile(made.Replaced), (std::vector<uint8_t>{'r', 'e', 'p', 'l'}));
+    EXPECT_TRUE(FileExists(made.Created));
+    EXPECT_FALSE(FileExists(made.Aside));
+    EXPECT_TRUE(KeyExists("SOFTWARE\\LtJournalTest\\Records\\Sub"));
+    EXPECT_FALSE(KeyExists("SOFTWARE\\LtJournalTest\\Parent"));
+    // Nothing left to recover, and a rollback after the commit changes nothing.
+    EXPECT_EQ(FinishUnfinishedJournal(TestJournalKey), TJournalRecovery::None);
+    EXPECT_TRUE(journal.Rollback());
+    EXPECT_TRUE(FileExists(made.Created));
+}
+
+TEST_F(ChangeJournalRegistryTest, ACrashAfterTheCommitMarkIsCompletedNotUndone) {
+    TMadeChanges made;
+    {
+        TChangeJournal journal(TestJournalKey);
+        made = MakeChanges(journal, FTemp);
+        DeleteFileA(made.Temporary.c_str());
+        EXPECT_TRUE(journal.Record(Entry(TJournalKind::Committed, "")));
+    }
+    EXPECT_EQ(FinishUnfinishedJournal(TestJournalKey), TJournalRecovery::Completed);
+    EXPECT_EQ(ReadWholeFile(made.Replaced), (std::vector<uint8_t>{'r', 'e', 'p', 'l'}));
+    EXPECT_FALSE(FileExists(made.Aside));
+    EXPECT_FALSE(KeyExists(TestJournalKey));
+}
+
+TEST_F(ChangeJournalRegistryTest, AFileChangedSinceTheRunIsNotRemoved) {
+    TChangeJournal journal(TestJournalKey);
+    const TMadeChanges made = MakeChanges(journal, FTemp);
+    ASSERT_TRUE(WriteWholeFile(made.Created, {'u', 's', 'e', 'r'}));  // the user's now
+    EXPECT_TRUE(journal.Rollback());
+    EXPECT_EQ(ReadWholeFile(made.Created), (std::vector<uint8_t>{'u', 's', 'e', 'r'}));
+    EXPECT_TRUE(FileExists(made.Folder));  // it holds the user's file
+    EXPECT_EQ(ReadWholeFile(made.Replaced), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    DeleteFileA(made.Created.c_str());
+    RemoveDirectoryA(made.Folder.c_str());
+}
+
+TEST_F(ChangeJournalRegistryTest, WhatCannotBeUndoneNowStaysForTheNextStart) {
+    TChangeJournal journal(TestJournalKey);
+    const TMadeChanges made = MakeChanges(journal, FTemp);
+    // The replacing file is in use: it cannot go, so the original cannot come back yet.
+    HANDLE held = CreateFileA(made.Replaced.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(journal.Rollback());
+    EXPECT_TRUE(KeyExists(TestJournalKey));
+    EXPECT_TRUE(FileExists(made.Aside));
+    CloseHandle(held);
+    EXPECT_EQ(FinishUnfinishedJournal(TestJournalKey), TJournalRecovery::RolledBack);
+    ExpectAsBefore();
+}
+
+#endif  // _WIN32
+
+}  // namespace
