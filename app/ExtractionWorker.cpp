@@ -3,31 +3,14 @@
 #include "Messages.h"
 #include "Paths.h"
 #include "ProductTexts.h"
-
-namespace {
-
-#ifdef LT_TEST_HOOKS
-// Test builds only (never the release): the end-to-end scenarios slow the extraction down to
-// exit the wizard in the middle of a file. LT_TEST_EXTRACTION_DELAY holds the milliseconds
-// each buffer waits.
-uint32_t TestExtractionDelay() {
-    char text[16];
-    const DWORD length = GetEnvironmentVariableA("LT_TEST_EXTRACTION_DELAY", text, sizeof(text));
-    if (length == 0 || length >= sizeof(text))
-        return 0;
-    uint32_t delay = 0;
-    for (DWORD i = 0; i < length && text[i] >= '0' && text[i] <= '9' && delay < 10000; i++)
-        delay = delay * 10 + static_cast<uint32_t>(text[i] - '0');
-    return delay;
-}
-#endif
-
-}  // namespace
+#include "TestHooks.h"
 
 TProcessFilesThread::TProcessFilesThread(HWND ownerWindow, TInstallSession& session)
     : TWorkerThread(ownerWindow), FSession(session) {
 #ifdef LT_TEST_HOOKS
-    FTestDelay = TestExtractionDelay();
+    // The end-to-end scenarios slow the extraction down to exit the wizard in the middle of a
+    // file: LT_TEST_EXTRACTION_DELAY holds the milliseconds each buffer waits.
+    FTestDelay = TestHookNumber("LT_TEST_EXTRACTION_DELAY", 10000);
 #endif
     if (!session.Engine.CreateDestination()) {
         FolderFailed = true;

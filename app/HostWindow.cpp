@@ -27,10 +27,12 @@ bool RegisterHostWindowClass() {
 
 }  // namespace
 
-HWND CreateHostWindow() {
+HWND CreateHostWindow(bool anotherRunning) {
     // By class only: the marker is the window class, whatever the window's title.
-    if (HWND running = FindWindowA(HostWindowClass, nullptr)) {
-        SetForegroundWindow(running);
+    HWND running = FindWindowA(HostWindowClass, nullptr);
+    if (running || anotherRunning) {
+        if (running)
+            SetForegroundWindow(running);
         ExitProcess(0);
     }
     if (!RegisterHostWindowClass())

@@ -5,10 +5,11 @@
 
 #include <windows.h>
 
-// Refuses a second instance (brings the first one's window to the front and ends the process),
-// then registers the class and creates the window. Never returns on failure: the process ends,
-// silently, with exit code 0.
-HWND CreateHostWindow();
+// Refuses a second instance (brings the first one's window to the front and ends the process):
+// one whose window is found on this desktop, or, when `anotherRunning` (the caller could not
+// take the setup's mutex), one anywhere on the computer. Then registers the class and creates
+// the window. Never returns on failure: the process ends, silently, with exit code 0.
+HWND CreateHostWindow(bool anotherRunning);
 
 // The silent setup's marker: the same class, a window that is never shown, so that a silent
 // setup and a wizard never run at once. Nothing is brought to the front and the process goes

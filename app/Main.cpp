@@ -8,6 +8,7 @@
 #include "HostWindow.h"
 #include "InstallEngine.h"
 #include "InstallSession.h"
+#include "InstanceMutex_win32.h"
 #include "PayloadInfo.h"
 #include "ProductTexts.h"
 #include "Registry_win32.h"
@@ -58,7 +59,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (!options.None)
         return RunWithSwitches(options, arguments, TotalUnpackedSize);
 
-    HWND hostWindow = CreateHostWindow();
+    // Held until the process ends: one setup (or uninstaller) at a time on the computer.
+    const TInstanceMutex oneSetup(SetupMutexName);
+    HWND hostWindow = CreateHostWindow(!oneSetup.Acquired());
     TInstallSession session;
     session.Payload.Open();  // a program without one fails the check
     if (RecoverEarlierInstall(hostWindow) && PayloadIsWhole(hostWindow, session.Payload) &&

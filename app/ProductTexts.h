@@ -15,6 +15,9 @@ constexpr char PreviousInstallCaption[] = "Lunar tapestry";
 // The overwrite question's caption is this prefix followed by the entry's file name.
 constexpr char OverwriteCaptionPrefix[] = "creating: ";
 
+// The first line of the silent road's log; a file that begins otherwise is not a log of setup's.
+constexpr char SilentLogHeader[] = "Lunar Tapestry Setup, silent installation";
+
 // Messages.
 constexpr char UnfinishedInstallUndone[] =
     "The previous installation of Lunar Tapestry did not finish. The changes it made have been "

@@ -12,11 +12,12 @@
 #include "HostWindow.h"
 #include "InstallEngine.h"
 #include "InstallState.h"
+#include "InstanceMutex_win32.h"
+#include "LogFile_win32.h"
 #include "PathChecks.h"
 #include "Paths.h"
 #include "ProductTexts.h"
 #include "Registry_win32.h"
-#include "SetupLog.h"
 #include "Shortcuts_win32.h"
 
 namespace {
@@ -39,7 +40,7 @@ const char* FailureText(TExtractResult result) {
 // nothing), and a log line for every entry.
 class TSilentListener final : public TInstallListener {
 public:
-    explicit TSilentListener(TSetupLog& log) : FLog(log) {}
+    explicit TSilentListener(TLogFile& log) : FLog(log) {}
 
     bool AskOverwrite(const std::string&) override { return false; }
 
@@ -67,7 +68,7 @@ public:
     int KeptCount() const { return FKeptCount; }
 
 private:
-    TSetupLog& FLog;
+    TLogFile& FLog;
     bool FFailed = false;
     int FKeptCount = 0;
 };
@@ -90,7 +91,7 @@ private:
 };
 
 // The files, from the folder's creation on. True when every file is in place or was kept.
-bool InstallFiles(TSetupLog& log, TInstallState& state, TInstallEngine& engine) {
+bool InstallFiles(TLogFile& log, TInstallState& state, TInstallEngine& engine) {
     if (!engine.CreateDestination()) {
         log.Line({"FAILED: the folder ", state.TargetFolder, " cannot be created"});
         return false;
@@ -112,7 +113,7 @@ bool InstallFiles(TSetupLog& log, TInstallState& state, TInstallEngine& engine) 
     return whole;
 }
 
-bool WriteRecords(TSetupLog& log, const TInstallState& state, TInstallEngine& engine) {
+bool WriteRecords(TLogFile& log, const TInstallState& state, TInstallEngine& engine) {
     const TInstallRecords records = InstallRecordsOf(state);
     const bool written = engine.WriteRecords();
     log.Line({written ? "Records written" : "FAILED: records not all written",
@@ -122,7 +123,7 @@ bool WriteRecords(TSetupLog& log, const TInstallState& state, TInstallEngine& en
     return written;
 }
 
-bool MakeShortcut(TSetupLog& log, TInstallState& state, TInstallEngine& engine) {
+bool MakeShortcut(TLogFile& log, TInstallState& state, TInstallEngine& engine) {
     if (!engine.PrepareGroup(state.GroupFolder) ||
         !engine.WriteShortcut(state.ScreenSaverPathForLaunch())) {
         log.Line({"FAILED: the shortcut cannot be created in ", state.GroupFolder});
@@ -134,7 +135,7 @@ bool MakeShortcut(TSetupLog& log, TInstallState& state, TInstallEngine& engine) 
 
 // The steps in order, up to the first that fails; then the commit, or the rollback of every
 // change made.
-bool InstallAndCommit(TSetupLog& log, TInstallState& state) {
+bool InstallAndCommit(TLogFile& log, TInstallState& state) {
     TInstallEngine engine(state, TInstallRoad::Unattended);
     bool installed = InstallFiles(log, state, engine) && WriteRecords(log, state, engine) &&
                      (!state.CreateShortcuts || MakeShortcut(log, state, engine));
@@ -154,7 +155,7 @@ bool InstallAndCommit(TSetupLog& log, TInstallState& state) {
 
 // An install that an earlier run left unfinished is undone first. False when it could not be
 // undone completely: nothing is installed over it then.
-bool RecoverEarlierInstall(TSetupLog& log) {
+bool RecoverEarlierInstall(TLogFile& log) {
     switch (RecoverUnfinishedInstall()) {
         case TJournalRecovery::RolledBack:
             log.Line({UnfinishedInstallUndone});
@@ -167,7 +168,7 @@ bool RecoverEarlierInstall(TSetupLog& log) {
     }
 }
 
-TSetupExit SilentInstall(const TSetupOptions& options, TSetupLog& log, int64_t expectedTotal) {
+TSetupExit SilentInstall(const TSetupOptions& options, TLogFile& log, int64_t expectedTotal) {
     if (options.Help || !options.Refused.empty()) {
         for (const std::string& refused : options.Refused)
             log.Line({"Refused: the switch ", refused, " is not known or lacks its value"});
@@ -263,12 +264,23 @@ TSetupExit RunWithSwitches(const TSetupOptions& options,
                     MB_OK | (asked ? MB_ICONINFORMATION : MB_ICONWARNING));
         return SetupRefused;
     }
-    TSetupLog log;
-    if (!options.LogFile.empty() && !log.Open(options.LogFile))
-        return SetupRefused;  // the administrator asked for a log that cannot be written
-    log.Line({"Lunar Tapestry Setup, silent installation"});
+    const TInstanceMutex oneSetup(SetupMutexName);
+    // A file there that is not a log of setup's (or a link) is left as it is; the log of a
+    // setup that runs now is held open by it, so that a second one cannot open it.
+    TLogFile log;
+    const TLogOpening opening = options.LogFile.empty()
+                                    ? TLogOpening::Opened
+                                    : log.Open(options.LogFile, SilentLogHeader);
     log.Line({"Switches: ", arguments});
-    const TSetupExit code = SilentInstall(options, log, expectedUnpackedTotal);
+    TSetupExit code;
+    if (!oneSetup.Acquired()) {
+        log.Line({"Refused: another Lunar Tapestry Setup is running"});
+        code = SetupAlreadyRunning;
+    } else if (opening != TLogOpening::Opened) {
+        return SetupRefused;  // the administrator asked for a log that cannot be written
+    } else {
+        code = SilentInstall(options, log, expectedUnpackedTotal);
+    }
     log.Line({"Exit code ", DecimalText(static_cast<uint32_t>(code)), ": ", MeaningOf(code)});
     return code;
 }

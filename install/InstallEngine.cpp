@@ -14,6 +14,7 @@
 #include "PlatformFile.h"
 #include "ProductIdentity.h"
 #include "Shortcuts_win32.h"
+#include "TestHooks.h"
 
 namespace {
 
@@ -46,21 +47,6 @@ private:
     bool FReady;
 };
 
-#ifdef LT_TEST_HOOKS
-// Test builds only (never the release): LT_TEST_CRASH_AFTER=N ends the process abruptly right
-// after the engine's Nth step (each journal entry, each change, each stage of the commit), so
-// that the tests can prove every moment recoverable.
-uint32_t TestCrashPoint() {
-    char text[16];
-    const DWORD length = GetEnvironmentVariableA("LT_TEST_CRASH_AFTER", text, sizeof(text));
-    if (length == 0 || length >= sizeof(text))
-        return 0;
-    uint32_t step = 0;
-    for (DWORD i = 0; i < length && text[i] >= '0' && text[i] <= '9' && step < 100000; i++)
-        step = step * 10 + static_cast<uint32_t>(text[i] - '0');
-    return step;
-}
-#endif
 
 }  // namespace
 
@@ -89,7 +75,10 @@ TInstallEngine::TInstallEngine(TInstallState& state, TInstallRoad road)
     : FState(state), FRoad(road), FJournal(InstallJournalKey) {
     FJournal.SetStepHook(StepHook, this);
 #ifdef LT_TEST_HOOKS
-    FCrashAfter = TestCrashPoint();
+    // LT_TEST_CRASH_AFTER=N ends the process abruptly right after the engine's Nth step (each
+    // journal entry, each change, each stage of the commit), so that the tests can prove every
+    // moment recoverable.
+    FCrashAfter = TestHookNumber("LT_TEST_CRASH_AFTER", 100000);
 #endif
 }
 

@@ -18,6 +18,9 @@ constexpr const char* ProductParentKeys[] = {LT_PRODUCT_FAMILY_KEY, LT_MAKER_KEY
 // Window class of setup's host window, by which a second setup (and the uninstaller) finds a
 // running one.
 constexpr char HostWindowClass[] = "Lunar Tapestry Setup";
+// Held by a running setup (wizard or silent) and by the uninstaller: one of them at a time on
+// the whole computer, every session and desktop included.
+constexpr char SetupMutexName[] = "Global\\Lunar Tapestry Setup";
 // The journal of an install that has not finished (a key of its own beside the product key):
 // the next start of setup or of the uninstaller undoes such an install.
 constexpr char InstallJournalKey[] = LT_PRODUCT_FAMILY_KEY "\\Setup journal";

@@ -8,6 +8,8 @@
 
 #include "ChangeJournal_win32.h"
 #include "InstallRecord_win32.h"
+#include "InstanceMutex_win32.h"
+#include "LogFile_win32.h"
 #include "PathChecks.h"
 #include "Paths.h"
 #include "PlatformFile.h"
@@ -24,6 +26,7 @@ enum TRemoveExit : int {
     PartlyRemoved = 1,  // something could not be removed; the message lists it
     Declined = 2,       // the user answered No
     NotInstalled = 3,   // no record of an install
+    AnotherRunning = 4,  // a setup or another uninstaller runs: nothing was done
 };
 
 const char Caption[] = "Lunar Tapestry Uninstall";
@@ -34,6 +37,9 @@ const char NotInstalledText[] = "Lunar Tapestry is not installed on this compute
 const char RemovedText[] = "Lunar Tapestry has been removed from this computer.";
 const char PartlyRemovedText[] =
     "Lunar Tapestry has been removed, except for these items, which could not be removed:";
+const char AnotherRunningText[] =
+    "Lunar Tapestry Setup or its uninstaller is running. Please try again when it has finished.";
+const char LogHeader[] = "Lunar Tapestry Uninstall, silent removal";
 const char InUseText[] = "These files are in use; they will be removed when the computer restarts:";
 
 // The rest of the command line after the program's name.
@@ -90,29 +96,33 @@ TRemoveOptions ReadRemoveOptions(const char* arguments) {
     return options;
 }
 
-// The log of a silent removal, written once at its end; nothing without a file name.
+// The log of a silent removal, written once at its end; nothing without a file name. Never
+// through a link, and never over a file that is not a log of the uninstaller's.
 void WriteLog(const std::string& path, const std::string& text) {
     if (path.empty())
         return;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+    TLogFile log;
+    if (log.Open(path, LogHeader) == TLogOpening::Opened)
+        log.Line({text});
 }
 
 int Uninstall(const TRemoveOptions& options) {
+    // Never beside a running setup, whose journal and files are its own.
+    const TInstanceMutex oneSetup(SetupMutexName);
+    if (!oneSetup.Acquired()) {
+        if (options.Silent)
+            WriteLog(options.LogFile, AnotherRunningText);
+        else
+            MessageBoxA(nullptr, AnotherRunningText, Caption, MB_OK | MB_ICONWARNING);
+        return AnotherRunning;
+    }
     // An install that did not finish (setup crashed or lost power) is undone first, so that
-    // what it left is not taken for an installed product; a setup that is running now is left
-    // to finish its own.
-    if (!FindWindowA(HostWindowClass, nullptr))
-        FinishUnfinishedJournal(InstallJournalKey);
+    // what it left is not taken for an installed product.
+    FinishUnfinishedJournal(InstallJournalKey);
     const TInstallRecord record = ReadInstallRecord();
     if (!record.ProductKeyFound && !record.UninstallKeyFound) {
         if (options.Silent) {
-            WriteLog(options.LogFile, std::string(NotInstalledText) + "\r\n");
+            WriteLog(options.LogFile, NotInstalledText);
             return NotInstalled;
         }
         MessageBoxA(nullptr, NotInstalledText, Caption, MB_OK | MB_ICONINFORMATION);
@@ -153,7 +163,7 @@ int Uninstall(const TRemoveOptions& options) {
         std::string log;
         for (char c : message)
             log += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        WriteLog(options.LogFile, log + "\r\n");
+        WriteLog(options.LogFile, log);
     } else {
         MessageBoxA(nullptr, message.c_str(), Caption,
                     MB_OK | (outcome.NotRemoved.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));

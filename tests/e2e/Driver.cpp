@@ -124,6 +124,7 @@ public:
         const std::pair<const char*, TMethod> ownSteps[] = {
             {"start", &TDriver::Start},
             {"start-with", &TDriver::StartWith},
+            {"start-on-desktop", &TDriver::StartOnDesktop},
             {"wait-wizard", &TDriver::WaitWizard},
             {"expect-page", &TDriver::ExpectPage},
             {"expect-text", &TDriver::ExpectText},
@@ -242,13 +243,25 @@ private:
                      Field(step, 1));
     }
 
+    // start-on-desktop | NAME | DESKTOP | ARGUMENTS   (as start-with, on another desktop of the
+    // window station, made when it does not exist: its windows are not found from this one)
+    void StartOnDesktop(const TStep& step) {
+        StartProgram(Field(step, 0), FSetupPath, Field(step, 2), Field(step, 1));
+    }
+
     void StartProgram(const std::string& name,
                       const std::string& program,
-                      const std::string& arguments) {
+                      const std::string& arguments,
+                      std::string desktop = "") {
         if (FProcesses.count(name))
             Fail("a process named " + Quoted(name) + " was already started");
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
+        if (!desktop.empty()) {
+            if (!CreateDesktopA(desktop.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr))
+                Fail("cannot make the desktop " + Quoted(desktop));
+            startup.lpDesktop = desktop.data();
+        }
         PROCESS_INFORMATION info = {};
         std::string commandLine =
             "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);

@@ -198,15 +198,7 @@ void SnapshotKey(HKEY root,
                                                   std::to_string(size) + " bytes, hash " +
                                                   std::to_string(Fnv1a(data.data(), size));
     }
-    std::vector<std::string> children;
-    for (DWORD index = 0;; ++index) {
-        char name[256];
-        DWORD nameLength = sizeof(name);
-        if (RegEnumKeyExA(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        children.push_back(name);
-    }
+    const std::vector<std::string> children = SubkeyNames(key);
     RegCloseKey(key);
     for (const std::string& child : children)
         SnapshotKey(root, rootName, subKey.empty() ? child : subKey + "\\" + child, snapshot);

@@ -49,3 +49,16 @@ std::string Lower(std::string text) {
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return text;
 }
+
+std::vector<std::string> SubkeyNames(HKEY key) {
+    std::vector<std::string> names;
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD nameLength = sizeof(name);
+        if (RegEnumKeyExA(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        names.push_back(name);
+    }
+    return names;
+}

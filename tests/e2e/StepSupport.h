@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Scenario.h"
 
@@ -26,6 +27,9 @@ const std::string& Field(const TStep& step, size_t index);
 std::string OptionalField(const TStep& step, size_t index, const std::string& fallback);
 
 int ParseNumber(const std::string& text);
+
+// The names of the keys right below an open registry key.
+std::vector<std::string> SubkeyNames(HKEY key);
 std::string Lower(std::string text);
 
 // One kind of step: its keyword and what playing it does.

@@ -99,15 +99,7 @@ void DescribeKey(std::ostringstream& out, const std::string& name) {
         out << "  value " << std::string(valueName, nameLength) << " type " << type << " data "
             << HexOf(data.data(), dataLength) << "\n";
     }
-    std::vector<std::string> children;
-    for (DWORD index = 0;; index++) {
-        char child[256];
-        DWORD length = sizeof(child);
-        if (RegEnumKeyExA(key, index, child, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        children.push_back(child);
-    }
+    const std::vector<std::string> children = SubkeyNames(key);
     RegCloseKey(key);
     for (const std::string& child : children)
         DescribeKey(out, name + "\\" + child);
@@ -152,15 +144,7 @@ std::string Differences(const std::string& seen, const std::string& expected) {
 void DeleteKeyTree(const std::string& name) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, name.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        std::vector<std::string> children;
-        for (DWORD index = 0;; index++) {
-            char child[256];
-            DWORD length = sizeof(child);
-            if (RegEnumKeyExA(key, index, child, &length, nullptr, nullptr, nullptr, nullptr) !=
-                ERROR_SUCCESS)
-                break;
-            children.push_back(child);
-        }
+        const std::vector<std::string> children = SubkeyNames(key);
         RegCloseKey(key);
         for (const std::string& child : children)
             DeleteKeyTree(name + "\\" + child);

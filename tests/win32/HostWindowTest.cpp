@@ -12,7 +12,7 @@ namespace {
 
 TEST(HostWindow, IsAVisibleCaptionedPopupOfItsOwnClass) {
     ASSERT_EQ(FindWindowA(HostWindowClass, nullptr), nullptr) << "another setup is running";
-    HWND window = CreateHostWindow();
+    HWND window = CreateHostWindow(false);
     ASSERT_NE(window, nullptr);
 
     WNDCLASSA windowClass = {};
