@@ -43,7 +43,8 @@ TArchiveHeaders ReadArchiveHeaders(TAbstractStream& archive) {
         headers.Opened = reader.Open();
         if (headers.Opened) {
             while (reader.NextEntry()) {
-                headers.Entries.push_back({reader.EntryName, reader.FileHeader.UnpackedSize});
+                headers.Entries.push_back(
+                    {reader.EntryName, reader.FileHeader.UnpackedSize, reader.FileHeader.DataCrc});
                 headers.UnpackedTotal += reader.FileHeader.UnpackedSize;
             }
         }

@@ -19,6 +19,7 @@ class TAbstractStream;
 struct TEntrySize {
     std::string Name;
     int64_t UnpackedSize = 0;
+    uint32_t DataCrc = 0;  // the CRC-32 of its unpacked bytes, as the header stores it
 };
 
 struct TArchiveHeaders {

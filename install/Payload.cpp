@@ -27,3 +27,14 @@ int64_t TPayload::EntrySize(const std::string& name) const {
     }
     return 0;
 }
+
+TFileFacts TPayload::EntryFacts(const std::string& name) const {
+    TFileFacts facts;
+    for (const TEntrySize& entry : FHeaders.Entries) {
+        if (entry.Name == name) {
+            facts.Size = entry.UnpackedSize;
+            facts.Crc = entry.DataCrc;
+        }
+    }
+    return facts;
+}

@@ -9,6 +9,7 @@
 
 #include "ArchiveCheck.h"
 #include "ExtractResult.h"
+#include "FileFacts.h"
 #include "ProductIdentity.h"
 #include "Streams.h"
 
@@ -29,6 +30,9 @@ public:
     int64_t UnpackedTotal() const { return FHeaders.UnpackedTotal; }
     // The unpacked size of the entry of that name; 0 when there is none.
     int64_t EntrySize(const std::string& name) const;
+    // The size and CRC-32 of the entry's unpacked bytes, as its header gives them: what a file
+    // equal to it has. Size -1 when there is no such entry.
+    TFileFacts EntryFacts(const std::string& name) const;
 
 private:
     TMyResourceStream FStream;

@@ -112,6 +112,14 @@ void TPayloadHost::OnEntryFinished(const std::string& entryName, TExtractResult 
         written.Path = FTarget;
         written.Facts = FPlacedFacts;
         FState.InstalledItems.Files.push_back(written);
+    } else if (FKept) {
+        // A file kept in place that is the payload's own entry, byte for byte, is the
+        // product's all the same: the uninstaller removes it with the rest.
+        TLoggedFile kept;
+        kept.Path = FProbed;
+        if (ReadFileFacts(kept.Path, kept.Facts) &&
+            kept.Facts == FState.Payload.EntryFacts(entryName))
+            FState.InstalledItems.Files.push_back(kept);
     }
     TEntryOutcome outcome;
     outcome.EntryName = entryName;

@@ -272,8 +272,11 @@ TEST(ExtractionWorkerTest, InstallsThePayload) {
     }
     EXPECT_EQ(again.Values(WM_EXTRACT_DONE), std::vector<LPARAM>{11});
     EXPECT_EQ(session.ScreenSaverPath, "");  // declined: no screen saver path
-    // Nothing written, nothing made: the record gains nothing.
-    EXPECT_EQ(FormatInstallLog(session.InstalledItems), FormatInstallLog(firstRecord));
+    // Nothing written, nothing made; but every file kept is the payload's own, byte for byte,
+    // so the record names it again (and the uninstaller will remove it).
+    TInstallLog expected = firstRecord;
+    expected.Files.insert(expected.Files.end(), firstRecord.Files.begin(), firstRecord.Files.end());
+    EXPECT_EQ(FormatInstallLog(session.InstalledItems), FormatInstallLog(expected));
     DeleteFileA((std::string(windowsFolder) + "\\Lunar Tapestry.scr").c_str());
 }
 
