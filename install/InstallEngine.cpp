@@ -10,6 +10,7 @@
 #include "ExtractRun.h"
 #include "PayloadHost.h"
 #include "FileFacts.h"
+#include "FolderSecurity_win32.h"
 #include "Paths.h"
 #include "PlatformFile.h"
 #include "ProductIdentity.h"
@@ -202,9 +203,17 @@ bool TInstallEngine::PlaceFile(const std::string& temporaryPath,
 
 bool TInstallEngine::CreateDestination() {
     std::string folder = FState.TargetFolder;
+    const std::vector<std::string> missing = MissingFolders(folder);
     if (!CreateFolders(folder))
         return false;
     FState.InstallFolder = folder;
+    // Made outside Program Files, the folder would inherit an access list that lets any user
+    // replace the programs an administrator runs from it. (A file system without access lists,
+    // FAT or some shares, refuses the call: the install goes on as on such a disk it must.)
+    if (!missing.empty() && NeedsOwnAccessList(missing.front(), GetProgramFilesFolder())) {
+        RestrictToAdministrators(missing.front());
+        Step();
+    }
     return true;
 }
 

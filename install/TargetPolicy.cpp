@@ -1,5 +1,6 @@
 #include "TargetPolicy.h"
 
+#include "PathChecks.h"
 #include "Paths.h"
 #include "ProductIdentity.h"
 
@@ -29,4 +30,10 @@ std::string ChooseTarget(const TTargetRequest& request, TOverwriteMode& mode) {
                                                                : TOverwriteMode::SkipAll;
     }
     return mode == TOverwriteMode::OverwriteAll ? target : std::string();
+}
+
+bool NeedsOwnAccessList(const std::string& createdTop, const std::string& programFiles) {
+    if (programFiles.empty() || !IsPlainFullPath(programFiles) || !IsPlainFullPath(createdTop))
+        return true;
+    return !IsInsideFolder(createdTop, programFiles) && !IsSamePath(createdTop, programFiles);
 }

@@ -47,3 +47,8 @@ std::string ChooseTarget(const TTargetRequest& request, TOverwriteMode& mode);
 // The same-or-newer test: a file's last write time against the installer's time stamp, both
 // in the same unit and zone.
 TExistingFile CompareWithStamp(uint64_t writeTime, uint64_t stampTime);
+
+// True when a folder that setup creates, `createdTop` (the topmost one it makes for the
+// destination), needs an access list of its own: it lies outside `programFiles`, whose access
+// it would not inherit. Also when the Program Files folder is not known.
+bool NeedsOwnAccessList(const std::string& createdTop, const std::string& programFiles);

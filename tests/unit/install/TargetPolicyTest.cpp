@@ -153,4 +153,26 @@ TEST(TargetPolicy, SameOrNewerIncludesTheStampItself) {
     }
 }
 
+// A folder made outside Program Files gets an access list of its own; one inside inherits.
+TEST(TargetPolicy, OnlyFoldersOutsideProgramFilesGetTheirOwnAccessList) {
+    const struct {
+        const char* createdTop;
+        const char* programFiles;
+        bool expect;
+    } cases[] = {
+        {"C:\\Program Files\\Lunar tapestry", "C:\\Program Files", false},
+        {"c:/program files/Tarvik", "C:\\Program Files\\", false},
+        {"C:\\Games", "C:\\Program Files", true},
+        {"C:\\Program Files (x86)\\Lunar tapestry", "C:\\Program Files", true},
+        {"C:\\Program FilesX\\Lunar", "C:\\Program Files", true},  // a sibling, not inside
+        {"D:\\Program Files\\Lunar tapestry", "C:\\Program Files", true},
+        {"\\\\server\\share\\Lunar", "C:\\Program Files", true},
+        {"C:\\Games\\Lunar", "", true},  // Program Files unknown
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.createdTop) + " against " + c.programFiles);
+        EXPECT_EQ(NeedsOwnAccessList(c.createdTop, c.programFiles), c.expect);
+    }
+}
+
 }  // namespace
