@@ -8,65 +8,65 @@
 #include "ProductIdentity.h"
 
 // Captions.
-constexpr char WizardCaption[] = "Lunar Tapestry installation";
-constexpr char SetupCaption[] = "Lunar Tapestry Setup";  // the wizard's questions and warnings
-constexpr char ErrorCaption[] = "Lunar Tapestry Setup Error";
-constexpr char PreviousInstallCaption[] = "Lunar tapestry";
+inline constexpr char WizardCaption[] = "Lunar Tapestry installation";
+inline constexpr char SetupCaption[] =
+    "Lunar Tapestry Setup";  // the wizard's questions and warnings
+inline constexpr char ErrorCaption[] = "Lunar Tapestry Setup Error";
+inline constexpr char PreviousInstallCaption[] = "Lunar tapestry";
 // The overwrite question's caption is this prefix followed by the entry's file name.
-constexpr char OverwriteCaptionPrefix[] = "creating: ";
+inline constexpr char OverwriteCaptionPrefix[] = "creating: ";
 
 // The first line of the silent road's log; a file that begins otherwise is not a log of setup's.
-constexpr char SilentLogHeader[] = "Lunar Tapestry Setup, silent installation";
+inline constexpr char SilentLogHeader[] = "Lunar Tapestry Setup, silent installation";
 
 // Messages.
-constexpr char UnfinishedInstallUndone[] =
+inline constexpr char UnfinishedInstallUndone[] =
     "The previous installation of Lunar Tapestry did not finish. The changes it made have been "
     "undone.";
-constexpr char UnfinishedInstallKept[] =
+inline constexpr char UnfinishedInstallKept[] =
     "The previous installation of Lunar Tapestry did not finish, and some of its changes cannot "
     "be undone now (a file is in use). Setup will undo them when it is next started.";
-constexpr char PreviousInstallWarning[] =
+inline constexpr char PreviousInstallWarning[] =
     "Warning: Lunar Tapestry is already installed to this computer. "
     "It is strongly recommended to uninstall previous version"
     " before you continue. Are you sure you want to continue?";
-constexpr char ExitQuestion[] = "Are you sure you want to exit?";
-constexpr char DamagedPackage[] =
+inline constexpr char ExitQuestion[] = "Are you sure you want to exit?";
+inline constexpr char DamagedPackage[] =
     "The installation package is damaged. Please obtain a new copy of the setup program.";
-constexpr char RootFolderRefused[] =
+inline constexpr char RootFolderRefused[] =
     "Installation to the root folder is not a good idea. Please select another path.";
-constexpr char EmptyFolderRefused[] =
+inline constexpr char EmptyFolderRefused[] =
     "Please type the folder to install Lunar Tapestry into, or select it with the Browse button.";
-constexpr char FolderNotFullPath[] =
+inline constexpr char FolderNotFullPath[] =
     "Please type the full path of the folder: a drive letter, a colon and a backslash followed "
     "by the folder names (such as C:\\Games\\Lunar tapestry), or a network folder "
     "(\\\\server\\share\\folder).";
-constexpr char FolderDotPart[] =
+inline constexpr char FolderDotPart[] =
     "The folder path must not contain \".\" or \"..\" parts. Please type the full path of the "
     "folder.";
-constexpr char FolderBadCharacter[] =
+inline constexpr char FolderBadCharacter[] =
     "A folder name cannot contain any of these characters: < > : \" | ? * . Please type another "
     "path.";
 // Followed by the number of characters allowed and FolderTooLongEnd.
-constexpr char FolderTooLongStart[] =
+inline constexpr char FolderTooLongStart[] =
     "The folder path is too long. Please select a path of at most ";
-constexpr char FolderTooLongEnd[] = " characters.";
-constexpr char NotOnFixedDisk[] =
+inline constexpr char FolderTooLongEnd[] = " characters.";
+inline constexpr char NotOnFixedDisk[] =
     "Warning: Folder path is not on local fixed disk. Setup may fail. Do you wish to continue?";
-constexpr char FolderBrowseTitle[] = "Select folder for Lunar Tapestry files";
-constexpr char GroupBrowseTitle[] = "Select Program Group for Lunar Tapestry";
-constexpr char FolderFailedText[] =
+inline constexpr char FolderBrowseTitle[] = "Select folder for Lunar Tapestry files";
+inline constexpr char GroupBrowseTitle[] = "Select Program Group for Lunar Tapestry";
+inline constexpr char FolderFailedText[] =
     "Can't create specified folder. Please check your choice and try again.";
-constexpr char FilesFailedText[] =
+inline constexpr char FilesFailedText[] =
     "Warning: Error(s) encountered while creating files. Some of Lunar Tapestry elements will "
     "not work properly.";
-constexpr char OverwriteQuestion[] =
+inline constexpr char OverwriteQuestion[] =
     "The same or newer file exists. Do you wish to overwrite it and following files?";
-constexpr char ShortcutsStatus[] = "Shortcuts...";
-constexpr char FinishedStatus[] = "Finished.";
-constexpr char FinishButtonText[] = "Close";
+inline constexpr char ShortcutsStatus[] = "Shortcuts...";
+inline constexpr char FinishedStatus[] = "Finished.";
+inline constexpr char FinishButtonText[] = "Close";
 
 // Folders: the proposals before the user chooses, and what a browsed folder gets appended.
-constexpr char InitialTargetFolder[] = "C:\\Program Files\\Tarvik";
-constexpr char InitialGroupFolder[] = "Programs";
-constexpr char ProductFolderSuffix[] = "\\Lunar tapestry";
-
+inline constexpr char InitialTargetFolder[] = "C:\\Program Files\\Tarvik";
+inline constexpr char InitialGroupFolder[] = "Programs";
+inline constexpr char ProductFolderSuffix[] = "\\Lunar tapestry";

@@ -114,12 +114,10 @@ bool InstallFiles(TLogFile& log, TInstallState& state, TInstallEngine& engine) {
 }
 
 bool WriteRecords(TLogFile& log, const TInstallState& state, TInstallEngine& engine) {
-    const TInstallRecords records = InstallRecordsOf(state);
     const bool written = engine.WriteRecords();
     log.Line({written ? "Records written" : "FAILED: records not all written",
-              ": HKEY_LOCAL_MACHINE\\", records.ProductKey, ", HKEY_LOCAL_MACHINE\\", AppPathsKey,
-              "\\", NameOfPath(records.ProgramPath), ", HKEY_LOCAL_MACHINE\\",
-              records.UninstallKey});
+              ": HKEY_LOCAL_MACHINE\\", ProductKey, ", HKEY_LOCAL_MACHINE\\", AppPathsKey, "\\",
+              NameOfPath(state.ScreenSaverPath), ", HKEY_LOCAL_MACHINE\\", UninstallKey});
     return written;
 }
 
@@ -202,7 +200,8 @@ TSetupExit SilentInstall(const TSetupOptions& options, TLogFile& log, int64_t ex
     // Stored as the page stores it: backslashes only.
     session.TargetFolder = WithBackslashes(
         options.HasFolder ? options.Folder : GetProgramFilesFolder() + ProductFolderSuffix);
-    const std::string folderRefusal = SilentFolderRefusal(session.TargetFolder, MaxInstallFolderLength);
+    const std::string folderRefusal =
+        SilentFolderRefusal(session.TargetFolder, MaxInstallFolderLength);
     if (!folderRefusal.empty()) {
         log.Line({"Refused: the destination ", session.TargetFolder, " is ", folderRefusal});
         return SetupRefused;
@@ -268,9 +267,8 @@ TSetupExit RunWithSwitches(const TSetupOptions& options,
     // A file there that is not a log of setup's (or a link) is left as it is; the log of a
     // setup that runs now is held open by it, so that a second one cannot open it.
     TLogFile log;
-    const TLogOpening opening = options.LogFile.empty()
-                                    ? TLogOpening::Opened
-                                    : log.Open(options.LogFile, SilentLogHeader);
+    const TLogOpening opening =
+        options.LogFile.empty() ? TLogOpening::Opened : log.Open(options.LogFile, SilentLogHeader);
     log.Line({"Switches: ", arguments});
     TSetupExit code;
     if (!oneSetup.Acquired()) {

@@ -8,10 +8,10 @@
 
 #include "DecimalText.h"
 #include "ExtractRun.h"
-#include "PayloadHost.h"
 #include "FileFacts.h"
 #include "FolderSecurity_win32.h"
 #include "Paths.h"
+#include "PayloadHost.h"
 #include "PlatformFile.h"
 #include "ProductIdentity.h"
 #include "Shortcuts_win32.h"
@@ -47,7 +47,6 @@ public:
 private:
     bool FReady;
 };
-
 
 }  // namespace
 
@@ -104,7 +103,7 @@ bool TInstallEngine::Note(const TJournalEntry& entry) {
     return FJournal.Record(entry);  // its step hook counts the step
 }
 
-bool TInstallEngine::CreateFolders(std::string& path) {
+bool TInstallEngine::CreateFolders(std::string& path, std::string* createdTop) {
     const std::vector<std::string> missing = MissingFolders(path);
     for (const std::string& folder : missing) {
         TJournalEntry entry;
@@ -119,6 +118,8 @@ bool TInstallEngine::CreateFolders(std::string& path) {
     Step();
     FState.InstalledItems.Folders.insert(FState.InstalledItems.Folders.end(), missing.begin(),
                                          missing.end());
+    if (createdTop && !missing.empty())
+        *createdTop = missing.front();
     return true;
 }
 
@@ -127,18 +128,7 @@ bool TInstallEngine::SnapshotKey(const std::string& keyName) {
         if (done == keyName)
             return true;
     }
-    TJournalEntry entry;
-    const std::string missing = TopmostMissingKey(keyName);
-    if (!missing.empty()) {
-        entry.Kind = TJournalKind::Key;
-        entry.Path = missing;
-    } else {
-        entry.Kind = TJournalKind::KeyValues;
-        entry.Path = keyName;
-        if (!ReadKeyValues(keyName, entry.Values))
-            return false;
-    }
-    if (!Note(entry))
+    if (!FJournal.RecordKey(keyName))
         return false;
     FSnapshotKeys.push_back(keyName);
     return true;
@@ -203,15 +193,15 @@ bool TInstallEngine::PlaceFile(const std::string& temporaryPath,
 
 bool TInstallEngine::CreateDestination() {
     std::string folder = FState.TargetFolder;
-    const std::vector<std::string> missing = MissingFolders(folder);
-    if (!CreateFolders(folder))
+    std::string createdTop;
+    if (!CreateFolders(folder, &createdTop))
         return false;
     FState.InstallFolder = folder;
     // Made outside Program Files, the folder would inherit an access list that lets any user
     // replace the programs an administrator runs from it. (A file system without access lists,
     // FAT or some shares, refuses the call: the install goes on as on such a disk it must.)
-    if (!missing.empty() && NeedsOwnAccessList(missing.front(), GetProgramFilesFolder())) {
-        RestrictToAdministrators(missing.front());
+    if (!createdTop.empty() && NeedsOwnAccessList(createdTop, GetProgramFilesFolder())) {
+        RestrictToAdministrators(createdTop);
         Step();
     }
     return true;
@@ -241,7 +231,7 @@ bool TInstallEngine::WriteRecords() {
 
 bool TInstallEngine::PrepareGroup(const std::string& groupFolder) {
     std::string folder = groupFolder;
-    if (!CreateFolders(folder))
+    if (!CreateFolders(folder, nullptr))
         return false;
     FState.ShortcutFolder = folder;
     const size_t programsLength = GetProgramsFolder().size() + 1;
@@ -272,10 +262,9 @@ bool TInstallEngine::WriteShortcut(const std::string& screenSaverPath) {
     bool saved;
     {
         const TComApartment com;
-        saved = SUCCEEDED(CreateShellLink(ScreenSaverInstallerProgram, temporary,
-                                          SettingsShortcutDescription,
-                                          ScreenSaverInstallerArguments + screenSaverPath,
-                                          screenSaverPath));
+        saved = SUCCEEDED(
+            CreateShellLink(ScreenSaverInstallerProgram, temporary, SettingsShortcutDescription,
+                            ScreenSaverInstallerArguments + screenSaverPath, screenSaverPath));
     }
     if (saved)
         Step();

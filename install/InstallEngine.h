@@ -98,7 +98,9 @@ public:
 
 private:
     bool Note(const TJournalEntry& entry);
-    bool CreateFolders(std::string& path);
+    // The folder chain of `path`, each missing folder journaled first; `createdTop`, when
+    // given, receives the topmost folder made (empty when none was).
+    bool CreateFolders(std::string& path, std::string* createdTop);
     bool SnapshotKey(const std::string& keyName);
     void Step();
     static void StepHook(void* engine);

@@ -59,7 +59,6 @@ int32_t PercentOf(int32_t value, int32_t total) {
     return value * 100 / total;
 }
 
-
 TPayloadHost::TPayloadHost(TInstallEngine& engine,
                            TInstallState& state,
                            TInstallRoad road,

@@ -11,52 +11,53 @@
 #define LT_PRODUCT_FAMILY_KEY LT_MAKER_KEY "\\Lunar tapestry"
 #define LT_PRODUCT_KEY LT_PRODUCT_FAMILY_KEY "\\1.0"
 
-constexpr char ProductKey[] = LT_PRODUCT_KEY;
+inline constexpr char ProductKey[] = LT_PRODUCT_KEY;
 // The product key's parents that setup created for it, deepest first: the uninstaller removes
 // each one that is left empty.
-constexpr const char* ProductParentKeys[] = {LT_PRODUCT_FAMILY_KEY, LT_MAKER_KEY};
+inline constexpr const char* ProductParentKeys[] = {LT_PRODUCT_FAMILY_KEY, LT_MAKER_KEY};
 // Window class of setup's host window, by which a second setup (and the uninstaller) finds a
 // running one.
-constexpr char HostWindowClass[] = "Lunar Tapestry Setup";
+inline constexpr char HostWindowClass[] = "Lunar Tapestry Setup";
 // Held by a running setup (wizard or silent) and by the uninstaller: one of them at a time on
 // the whole computer, every session and desktop included.
-constexpr char SetupMutexName[] = "Global\\Lunar Tapestry Setup";
+inline constexpr char SetupMutexName[] = "Global\\Lunar Tapestry Setup";
 // The journal of an install that has not finished (a key of its own beside the product key):
 // the next start of setup or of the uninstaller undoes such an install.
-constexpr char InstallJournalKey[] = LT_PRODUCT_FAMILY_KEY "\\Setup journal";
+inline constexpr char InstallJournalKey[] = LT_PRODUCT_FAMILY_KEY "\\Setup journal";
 // The product key's values.
-constexpr char InstallDirValue[] = "InstallDir";    // the folder as the user gave it
-constexpr char ShellFolderValue[] = "ShellFolder";  // the Start-menu group, below Programs
-constexpr char InstallLogValue[] = "InstallLog";    // what the install wrote (InstallLog.h)
+inline constexpr char InstallDirValue[] = "InstallDir";    // the folder as the user gave it
+inline constexpr char ShellFolderValue[] = "ShellFolder";  // the Start-menu group, below Programs
+inline constexpr char InstallLogValue[] = "InstallLog";    // what the install wrote (InstallLog.h)
 
 // The Add/Remove Programs entry and what it shows.
-constexpr char UninstallKey[] =
+inline constexpr char UninstallKey[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lunar tapestry";
-constexpr char UninstallDisplayName[] = "Lunar Tapestry screen saver";
-constexpr char UninstallPublisher[] = "Tarvik";
-constexpr char UninstallDisplayVersion[] = "1.0";  // the version that the product key ends in
+inline constexpr char UninstallDisplayName[] = "Lunar Tapestry screen saver";
+inline constexpr char UninstallPublisher[] = "Tarvik";
+inline constexpr char UninstallDisplayVersion[] =
+    "1.0";  // the version that the product key ends in
 
 // The screen saver's settings, per user: the product key's path under HKEY_CURRENT_USER.
-constexpr char SaverSettingsKey[] = LT_PRODUCT_KEY;
+inline constexpr char SaverSettingsKey[] = LT_PRODUCT_KEY;
 
 // The uninstaller's file name, and its switch for a removal without any question or message.
-constexpr char UninstallerName[] = "LTRemove.exe";
-constexpr char QuietRemoveSwitch[] = "/S";
+inline constexpr char UninstallerName[] = "LTRemove.exe";
+inline constexpr char QuietRemoveSwitch[] = "/S";
 // A payload entry whose name holds this is the screen saver: it goes to the Windows folder.
-constexpr char ScreenSaverExtension[] = ".scr";
+inline constexpr char ScreenSaverExtension[] = ".scr";
 // The time every installed file carries, as a DOS date and time read as local time: 1 October
 // 1997, 01:00:00. Setup compares an existing file's time with it before replacing the file.
-constexpr unsigned short InstallDosDate = 0x2341;
-constexpr unsigned short InstallDosTime = 0x0800;
+inline constexpr unsigned short InstallDosDate = 0x2341;
+inline constexpr unsigned short InstallDosTime = 0x0800;
 
 // The Start-menu group that setup proposes, below Programs, and the file name of the settings
 // shortcut it puts there.
-constexpr char ProposedGroup[] = "Lunar tapestry";
-constexpr char SettingsShortcutName[] = "Lunar Tapestry Settings.Lnk";
+inline constexpr char ProposedGroup[] = "Lunar tapestry";
+inline constexpr char SettingsShortcutName[] = "Lunar Tapestry Settings.Lnk";
 
 // The hand-over of the screen saver to the Display control panel's installer: the program and
 // its arguments, which the screen saver's path follows unquoted. The settings shortcut carries
 // the same command, and the shortcut's description.
-constexpr char ScreenSaverInstallerProgram[] = "rundll32.exe";
-constexpr char ScreenSaverInstallerArguments[] = "desk.cpl,InstallScreenSaver ";
-constexpr char SettingsShortcutDescription[] = "Lunar Tapestry Settings";
+inline constexpr char ScreenSaverInstallerProgram[] = "rundll32.exe";
+inline constexpr char ScreenSaverInstallerArguments[] = "desk.cpl,InstallScreenSaver ";
+inline constexpr char SettingsShortcutDescription[] = "Lunar Tapestry Settings";

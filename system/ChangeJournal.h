@@ -12,12 +12,12 @@
 //   F PATH SIZE CRC  a file about to be put at PATH, with these contents (hexadecimal)
 //   X PATH           the file put at PATH was not put there after all: its M is undone already
 //   K KEY            a registry key about to be created (it and everything below it are new)
-//   V KEY VALUES     a registry key about to be written, with every value it held before
+//   V KEY COPY       a registry key about to be written; its values as they were are kept in
+//                    the journal's own key COPY
 //   C                the install is committed: from here on it is completed, never undone
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "FileFacts.h"
 
@@ -33,42 +33,13 @@ enum class TJournalKind : char {
     Committed = 'C',
 };
 
-// One registry value as it was: its name (empty: the key's default value), type and bytes.
-struct TRegistryValue {
-    std::string Name;
-    uint32_t Type = 0;
-    std::string Data;
-};
-
 struct TJournalEntry {
     TJournalKind Kind = TJournalKind::Committed;
     std::string Path;   // the file, folder or registry key (below HKEY_LOCAL_MACHINE)
-    std::string Aside;  // MovedAside: where the file went
+    std::string Aside;  // MovedAside: where the file went; KeyValues: the copy of the values
     TFileFacts Facts;   // File: what was put there
-    std::vector<TRegistryValue> Values;  // KeyValues: what the key held
 };
 
 std::string FormatJournalEntry(const TJournalEntry& entry);
 // False when the text is not an entry of one of the kinds above.
 bool ParseJournalEntry(const std::string& text, TJournalEntry& entry);
-
-// The entries of a journal, in the order they were made, undone in the reverse order. What
-// rollback does for each, given what it finds: each step leaves things no worse when it is
-// repeated, so a rollback that is itself interrupted can run again from the start.
-enum class TUndoAction {
-    Nothing,
-    RemoveFolderIfEmpty,   // D
-    RemoveFile,            // T, and F while the file is as the run put it
-    MoveBack,              // M: the aside file back to its place
-    DeleteKey,             // K: the key and everything below it
-    RestoreValues,         // V: the key's values as they were, and only those
-};
-TUndoAction UndoActionOf(TJournalKind kind);
-
-// The entries whose undoing is skipped: an F for which a later X says the file was never put
-// in place (its place holds the file that was there before, moved back already). The result
-// has one flag per entry.
-std::vector<bool> EntriesUndoneAlready(const std::vector<TJournalEntry>& entries);
-
-// True when the journal holds the commit mark.
-bool IsCommitted(const std::vector<TJournalEntry>& entries);

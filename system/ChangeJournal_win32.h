@@ -1,19 +1,21 @@
 #pragma once
 // The journal of one install (ChangeJournal.h), kept in the registry under HKEY_LOCAL_MACHINE,
 // where only administrators write: one value an entry, each flushed before the change it
-// announces is made. Commit marks the install complete and removes what it moved aside; rollback
-// undoes the entries in reverse order. A journal found at a start belongs to a run that did not
-// finish: FinishUnfinishedJournal completes its commit or undoes it. One thread at a time uses a
-// journal; one setup at a time runs (its single-instance guard), so nothing else writes it.
+// announces is made, and below it a copy of each registry key's values as they were before the
+// install wrote the key. Commit marks the install complete and removes what it moved aside;
+// rollback undoes the entries in reverse order, dropping each as it is undone, so that one
+// interrupted can run again. A journal found at a start belongs to a run that did not finish:
+// FinishUnfinishedJournal completes its commit or undoes it. One thread at a time uses a
+// journal; one setup at a time runs, so nothing else writes it.
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "ChangeJournal.h"
 
-// Called after each step of a commit and after each entry recorded: test builds end the process
+// Called after each entry recorded and each stage of a commit: test builds end the process
 // there to prove that every moment can be recovered from. `context` is the caller's.
 using TJournalStepHook = void (*)(void* context);
 
@@ -21,7 +23,8 @@ class TChangeJournal {
 public:
     // `keyName`: the journal's key below HKEY_LOCAL_MACHINE, created with the first entry.
     explicit TChangeJournal(std::string keyName) : FKeyName(std::move(keyName)) {}
-    TChangeJournal(const TChangeJournal&) = delete;
+    ~TChangeJournal();
+    TChangeJournal(const TChangeJournal&) = delete;  // one key handle, closed once
     TChangeJournal& operator=(const TChangeJournal&) = delete;
 
     void SetStepHook(TJournalStepHook hook, void* context) {
@@ -30,8 +33,12 @@ public:
     }
 
     // Records one entry durably; the first one creates the journal's key. False when it could
-    // not be written: the change it announces must not be made then.
+    // not be written: the change it announces must not be made then. Another run's journal is
+    // never added to.
     bool Record(const TJournalEntry& entry);
+    // Records that the registry key `keyName` (below HKEY_LOCAL_MACHINE) is about to be written:
+    // its topmost missing key (K) when it does not exist, else a copy of its values (V).
+    bool RecordKey(const std::string& keyName);
     // True once the first entry was recorded, until commit or rollback ends the journal.
     bool HasEntries() const { return FCount != 0; }
 
@@ -43,8 +50,9 @@ public:
     bool Rollback();
 
 private:
-    void Step();
     bool OpenKey();
+    bool WriteEntry(const TJournalEntry& entry);
+    void Close();
 
     std::string FKeyName;
     HKEY FKey = nullptr;
@@ -59,15 +67,5 @@ enum class TJournalRecovery {
     RolledBack,  // the unfinished install was undone
     Completed,   // the install had committed: its commit was completed
     Incomplete,  // something could not be undone (a file in use): the journal stays for later
-    Unreadable,  // the journal cannot be read: left as it is
 };
 TJournalRecovery FinishUnfinishedJournal(const std::string& keyName);
-
-// The entries of the journal at `keyName`, in order; false when there is none or one cannot be
-// read.
-bool LoadJournal(const std::string& keyName, std::vector<TJournalEntry>& entries);
-
-// A registry key's values as they are now; false when the key does not exist.
-bool ReadKeyValues(const std::string& keyName, std::vector<TRegistryValue>& values);
-// The topmost key of `keyName` and its parents that does not exist, or empty when it exists.
-std::string TopmostMissingKey(const std::string& keyName);

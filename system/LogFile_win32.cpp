@@ -7,16 +7,17 @@ TLogFile::~TLogFile() {
 
 TLogOpening TLogFile::Open(const std::string& path, const std::string& header) {
     // The link itself is opened, never what it points at; nothing is truncated.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                              nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return TLogOpening::Failed;
     const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
     BY_HANDLE_FILE_INFORMATION facts = {};
-    bool ours = GetFileInformationByHandle(file, &facts) != FALSE &&
-                !(facts.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
-                facts.nNumberOfLinks <= 1;
+    bool ours =
+        GetFileInformationByHandle(file, &facts) != FALSE &&
+        !(facts.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
+        facts.nNumberOfLinks <= 1;
     if (ours && existed && (facts.nFileSizeLow != 0 || facts.nFileSizeHigh != 0)) {
         // An earlier log of this program begins with its header; anything else is not ours.
         std::string start(header.size(), '\0');

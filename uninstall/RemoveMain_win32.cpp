@@ -22,10 +22,10 @@
 namespace {
 
 enum TRemoveExit : int {
-    Removed = 0,        // everything setup created is gone (or goes with the finishing copy)
-    PartlyRemoved = 1,  // something could not be removed; the message lists it
-    Declined = 2,       // the user answered No
-    NotInstalled = 3,   // no record of an install
+    Removed = 0,         // everything setup created is gone (or goes with the finishing copy)
+    PartlyRemoved = 1,   // something could not be removed; the message lists it
+    Declined = 2,        // the user answered No
+    NotInstalled = 3,    // no record of an install
     AnotherRunning = 4,  // a setup or another uninstaller runs: nothing was done
 };
 

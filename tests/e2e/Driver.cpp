@@ -390,9 +390,9 @@ private:
                 return "the message box's caption is " + Quoted(seenCaption) + ", not " +
                        Quoted(caption);
             const std::string ellipsis = " ...";
-            const bool leadingPart = text.size() > ellipsis.size() &&
-                                     text.compare(text.size() - ellipsis.size(), ellipsis.size(),
-                                                  ellipsis) == 0;
+            const bool leadingPart =
+                text.size() > ellipsis.size() &&
+                text.compare(text.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
             if (leadingPart ? seenText.rfind(text.substr(0, text.size() - ellipsis.size()), 0) != 0
                             : seenText != text)
                 return "the message box says " + Quoted(seenText) + ", not " + Quoted(text);

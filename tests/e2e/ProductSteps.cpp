@@ -228,9 +228,9 @@ std::vector<std::string> Differences(const TSnapshot& before,
                                      const std::vector<std::string>& excepted) {
     auto isExcepted = [&](const std::string& what) {
         for (const std::string& path : excepted)
-            if (path.find('*') != std::string::npos ? MatchesPattern(what.c_str(), path.c_str())
-                                                    : what == path ||
-                                                          what.rfind(path + "\\", 0) == 0)
+            if (path.find('*') != std::string::npos
+                    ? MatchesPattern(what.c_str(), path.c_str())
+                    : what == path || what.rfind(path + "\\", 0) == 0)
                 return true;
         return false;
     };

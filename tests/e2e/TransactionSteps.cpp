@@ -13,7 +13,8 @@
 namespace {
 
 constexpr char InstallFolder[] = "C:\\Program Files\\Lunar tapestry";
-constexpr char GroupFolder[] = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Lunar tapestry";
+constexpr char GroupFolder[] =
+    "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Lunar tapestry";
 constexpr char WindowsFolder[] = "C:\\windows";
 constexpr char MakerKey[] = "SOFTWARE\\Tarvik";
 constexpr char ProductKey[] = "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0";
@@ -36,7 +37,9 @@ std::string HexOf(const void* data, size_t size) {
 
 // Every file and folder below `folder` (or, with a pattern, the matching names in it): name,
 // attributes, last write time and the bytes' hash.
-void DescribeFiles(std::ostringstream& out, const std::string& folder, const char* pattern,
+void DescribeFiles(std::ostringstream& out,
+                   const std::string& folder,
+                   const char* pattern,
                    bool recurse) {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "\\" + pattern).c_str(), &found);
@@ -73,9 +76,9 @@ void DescribeFiles(std::ostringstream& out, const std::string& folder, const cha
         // its writing: only older times are compared.
         SYSTEMTIME written = {};
         FileTimeToSystemTime(&entry.ftLastWriteTime, &written);
-        const std::string time = written.wYear < 2020 ? HexOf(&entry.ftLastWriteTime,
-                                                              sizeof(entry.ftLastWriteTime))
-                                                      : "recent";
+        const std::string time = written.wYear < 2020
+                                     ? HexOf(&entry.ftLastWriteTime, sizeof(entry.ftLastWriteTime))
+                                     : "recent";
         out << "file " << path << " attributes " << entry.dwFileAttributes << " size "
             << entry.nFileSizeLow << " written " << time << " hash " << HexOf(&hash, sizeof(hash))
             << "\n";
@@ -111,8 +114,8 @@ std::string Snapshot() {
     DescribeFiles(out, "C:\\Program Files", "Lunar tapestry", true);
     DescribeFiles(out, WindowsFolder, "Lunar Tapestry.scr", false);
     DescribeFiles(out, WindowsFolder, "~lt*", false);
-    DescribeFiles(out, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs", "Lunar tapestry",
-                  true);
+    DescribeFiles(out, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs",
+                  "Lunar tapestry", true);
     DescribeKey(out, MakerKey);
     DescribeKey(out, AppPathsKey);
     DescribeKey(out, UninstallKey);
@@ -250,7 +253,8 @@ DWORD RunSetup(const std::string& setupPath, const std::string& arguments, int c
 
 void CrashAfter(const TStep& step) {
     const int count = ParseNumber(Field(step, 0));
-    SetEnvironmentVariableA("LT_TEST_CRASH_AFTER", count > 0 ? std::to_string(count).c_str() : nullptr);
+    SetEnvironmentVariableA("LT_TEST_CRASH_AFTER",
+                            count > 0 ? std::to_string(count).c_str() : nullptr);
 }
 
 void CrashTable(const std::string& setupPath, const TStep& step) {
@@ -299,17 +303,17 @@ void CrashTable(const std::string& setupPath, const TStep& step) {
         }
         Fail("after a crash at step " + std::to_string(step) + " and a new start, the computer " +
              (completeFrom ? "is not the complete install (complete from step " +
-                                 std::to_string(completeFrom) + "):" +
-                                 Differences(after, complete)
+                                 std::to_string(completeFrom) + "):" + Differences(after, complete)
                            : "is neither as before nor the complete install; against before:" +
-                                 Differences(after, before) + "\n  against complete:" +
-                                 Differences(after, complete)));
+                                 Differences(after, before) +
+                                 "\n  against complete:" + Differences(after, complete)));
     }
     if (crashed == 0 || completeFrom == 0)
         Fail("the table met " + std::to_string(crashed) +
              " crash points, and none after the commit's point of no return");
-    std::cout << "crash-table " << state << ": " << crashed << " crash points, as before up to step "
-              << completeFrom - 1 << ", complete from step " << completeFrom << std::endl;
+    std::cout << "crash-table " << state << ": " << crashed
+              << " crash points, as before up to step " << completeFrom - 1
+              << ", complete from step " << completeFrom << std::endl;
     PrepareState(state);
 }
 

@@ -56,8 +56,8 @@ TEST(HostWindow, TheSilentMarkerIsHiddenAndTheRuleHoldsBothWays) {
     DestroyWindow(marker);
 
     // A wizard's visible host window counts the same.
-    HWND wizard = CreateWindowExA(0, HostWindowClass, HostWindowClass, WS_POPUP | WS_VISIBLE, 0,
-                                  0, 0, 0, nullptr, nullptr, ModuleInstance, nullptr);
+    HWND wizard = CreateWindowExA(0, HostWindowClass, HostWindowClass, WS_POPUP | WS_VISIBLE, 0, 0,
+                                  0, 0, nullptr, nullptr, ModuleInstance, nullptr);
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(CreateHiddenHostWindow(second), THostMarker::AnotherRunning);
     DestroyWindow(wizard);

@@ -16,9 +16,9 @@
 #include "ExtractionWorker.h"
 #include "FileFacts.h"
 #include "InstallSession.h"
-#include "PayloadHost.h"
 #include "Messages.h"
 #include "PayloadFiles.h"
+#include "PayloadHost.h"
 #include "PayloadInfo.h"
 #include "ShortcutsWorker.h"
 #include "support/ShellLinkReader.h"
@@ -234,9 +234,9 @@ TEST(ExtractionWorkerTest, InstallsThePayload) {
         ASSERT_TRUE(sink.PumpUntil(WM_EXTRACT_DONE));
     }
     // The record: the two folders made, and every file as written.
-    EXPECT_EQ(session.InstalledItems.Folders,
-              (std::vector<std::string>{folder.File("Tarvik"),
-                                        folder.File("Tarvik\\Lunar tapestry")}));
+    EXPECT_EQ(
+        session.InstalledItems.Folders,
+        (std::vector<std::string>{folder.File("Tarvik"), folder.File("Tarvik\\Lunar tapestry")}));
     ASSERT_EQ(session.InstalledItems.Files.size(), 5u);
     for (const TLoggedFile& file : session.InstalledItems.Files) {
         SCOPED_TRACE(file.Path);

@@ -28,11 +28,6 @@ TEST(ChangeJournalTest, EveryKindSurvivesItsTextForm) {
     TJournalEntry file = Entry(TJournalKind::File, "C:\\Program Files\\Lunar tapestry\\Readme.txt");
     file.Facts.Size = 0x123456789LL;
     file.Facts.Crc = 0xDEADBEEF;
-    TJournalEntry values = Entry(TJournalKind::KeyValues, "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0");
-    // A default value, binary bytes with tabs, zeros and separators, an empty value.
-    values.Values = {{"", 1, std::string("C:\\x\0", 5)},
-                     {"Odd;name:\t", 3, std::string("\0\t;:\xFF", 5)},
-                     {"Empty", 4, ""}};
     const TJournalEntry cases[] = {
         Entry(TJournalKind::Parents, ""),
         Entry(TJournalKind::Parents, "SOFTWARE\\Tarvik"),
@@ -42,7 +37,8 @@ TEST(ChangeJournalTest, EveryKindSurvivesItsTextForm) {
         file,
         Entry(TJournalKind::Abandoned, "C:\\Games\\LT\\Chime.wav"),
         Entry(TJournalKind::Key, "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0"),
-        values,
+        Entry(TJournalKind::KeyValues, "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0",
+              "Values of 00000003"),
         Entry(TJournalKind::Committed, ""),
     };
     for (const TJournalEntry& entry : cases) {
@@ -56,51 +52,30 @@ TEST(ChangeJournalTest, EveryKindSurvivesItsTextForm) {
         if (entry.Kind == TJournalKind::File) {
             EXPECT_EQ(read.Facts, entry.Facts);
         }
-        ASSERT_EQ(read.Values.size(), entry.Values.size());
-        for (size_t i = 0; i < entry.Values.size(); i++) {
-            EXPECT_EQ(read.Values[i].Name, entry.Values[i].Name);
-            EXPECT_EQ(read.Values[i].Type, entry.Values[i].Type);
-            EXPECT_EQ(read.Values[i].Data, entry.Values[i].Data);
-        }
     }
 }
 
 TEST(ChangeJournalTest, TextThatIsNoEntryIsRefused) {
     const char* cases[] = {
         "",
-        "Q\tC:\\x",                 // no such kind
-        "D",                        // a folder without a path
-        "D\t",                      // an empty path
-        "DC:\\x",                   // no separator
-        "M\tC:\\a",                 // a move without its aside name
-        "F\tC:\\a\t10",             // a file without its checksum
-        "F\tC:\\a\tXYZ\t0",         // a size that is no number
-        "F\tC:\\a\t1\t100000000",   // a checksum of more than 32 bits
-        "V\tKEY\t00:0000000000000001:41",  // a value without its closing ';'
-        "V\tKEY\t0:0000000000000001:41;",  // a name of an odd number of digits
-        "C\textra",                 // the commit mark carries nothing
+        "Q\tC:\\x",                       // no such kind
+        "D",                              // a folder without a path
+        "D\t",                            // an empty path
+        "DC:\\x",                         // no separator
+        "D\tC:\\x\tmore",                 // a field too many
+        "M\tC:\\a",                       // a move without its aside name
+        "M\tC:\\a\t",                     // an empty aside name
+        "F\tC:\\a\t10",                   // a file without its checksum
+        "F\tC:\\a\tXYZ\t0",               // a size that is no number
+        "F\tC:\\a\t1\t100000000",         // a checksum of more than 32 bits
+        "F\tC:\\a\t8000000000000000\t0",  // a size past what a file can hold
+        "C\textra",                       // the commit mark carries nothing
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         TJournalEntry entry;
         EXPECT_FALSE(ParseJournalEntry(text, entry));
     }
-}
-
-TEST(ChangeJournalTest, AnAbandonedPlacementSkipsOnlyItsOwnFileEntry) {
-    const std::vector<TJournalEntry> entries = {
-        Entry(TJournalKind::File, "C:\\a"),      // placed, then replaced again later: undone
-        Entry(TJournalKind::MovedAside, "C:\\b", "C:\\~lt0.old"),
-        Entry(TJournalKind::File, "C:\\B"),      // never placed: its place holds the original
-        Entry(TJournalKind::Abandoned, "C:\\b"),
-        Entry(TJournalKind::File, "C:\\b"),      // a later placement of the same path: undone
-    };
-    EXPECT_EQ(EntriesUndoneAlready(entries),
-              (std::vector<bool>{false, false, true, false, false}));
-    EXPECT_FALSE(IsCommitted(entries));
-    std::vector<TJournalEntry> committed = entries;
-    committed.push_back(Entry(TJournalKind::Committed, ""));
-    EXPECT_TRUE(IsCommitted(committed));
 }
 
 #ifdef _WIN32
@@ -121,10 +96,31 @@ LONG SetText(const char* keyName, const char* name, const std::string& text) {
 }
 
 void DeleteTestKeys() {
-    for (const char* key : {"SOFTWARE\\LtJournalTest\\Parent\\Journal",
-                            "SOFTWARE\\LtJournalTest\\Parent", "SOFTWARE\\LtJournalTest\\Records\\Sub",
-                            "SOFTWARE\\LtJournalTest\\Records", "SOFTWARE\\LtJournalTest"})
+    for (const char* key :
+         {"SOFTWARE\\LtJournalTest\\Parent\\Journal", "SOFTWARE\\LtJournalTest\\Parent",
+          "SOFTWARE\\LtJournalTest\\Records\\Sub", "SOFTWARE\\LtJournalTest\\Records",
+          "SOFTWARE\\LtJournalTest"})
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+}
+
+// The key's values as NAME=TEXT; in the registry's order, each a string.
+std::string ValuesOf(const char* keyName) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return "no key";
+    std::string text;
+    for (DWORD index = 0;; index++) {
+        char name[256];
+        char data[256];
+        DWORD nameLength = sizeof(name);
+        DWORD dataLength = sizeof(data);
+        if (RegEnumValueA(key, index, name, &nameLength, nullptr, nullptr,
+                          reinterpret_cast<BYTE*>(data), &dataLength) != ERROR_SUCCESS)
+            break;
+        text += std::string(name) + "=" + std::string(data) + ";";
+    }
+    RegCloseKey(key);
+    return text;
 }
 
 bool KeyExists(const char* keyName) {
@@ -168,12 +164,10 @@ TMadeChanges MakeChanges(TChangeJournal& journal, const TTempFolder& temp) {
     EXPECT_TRUE(WriteWholeFile(made.Temporary, {'t'}));
 
     // A key that existed with one value, written over and added to; a key made anew.
-    TJournalEntry values = Entry(TJournalKind::KeyValues, TestRecordKey);
-    EXPECT_TRUE(ReadKeyValues(TestRecordKey, values.Values));
-    EXPECT_TRUE(journal.Record(values));
+    EXPECT_TRUE(journal.RecordKey(TestRecordKey));
     EXPECT_EQ(SetText(TestRecordKey, "Kept", "changed"), ERROR_SUCCESS);
     EXPECT_EQ(SetText(TestRecordKey, "Added", "new"), ERROR_SUCCESS);
-    EXPECT_TRUE(journal.Record(Entry(TJournalKind::Key, std::string(TestRecordKey) + "\\Sub")));
+    EXPECT_TRUE(journal.RecordKey(std::string(TestRecordKey) + "\\Sub"));
     EXPECT_EQ(SetText((std::string(TestRecordKey) + "\\Sub").c_str(), "", "sub"), ERROR_SUCCESS);
     return made;
 }
@@ -194,11 +188,7 @@ protected:
         EXPECT_EQ(WriteFileTime(FTemp.File("old.txt")), FOldTime);
         EXPECT_FALSE(FileExists(FTemp.File("~lt0.old")));
         EXPECT_FALSE(FileExists(FTemp.File("~lt1.tmp")));
-        std::vector<TRegistryValue> values;
-        ASSERT_TRUE(ReadKeyValues(TestRecordKey, values));
-        ASSERT_EQ(values.size(), 1u);
-        EXPECT_EQ(values[0].Name, "Kept");
-        EXPECT_EQ(values[0].Data, std::string("before\0", 7));
+        EXPECT_EQ(ValuesOf(TestRecordKey), "Kept=before;");
         EXPECT_FALSE(KeyExists("SOFTWARE\\LtJournalTest\\Records\\Sub"));
         // The journal and the parent it made for itself are gone.
         EXPECT_FALSE(KeyExists("SOFTWARE\\LtJournalTest\\Parent"));
@@ -286,6 +276,26 @@ TEST_F(ChangeJournalRegistryTest, WhatCannotBeUndoneNowStaysForTheNextStart) {
     CloseHandle(held);
     EXPECT_EQ(FinishUnfinishedJournal(TestJournalKey), TJournalRecovery::RolledBack);
     ExpectAsBefore();
+}
+
+TEST_F(ChangeJournalRegistryTest, APlacementAbandonedAfterTheMoveAsideLeavesTheOriginal) {
+    // The original moved aside, the new file announced, its move failed, the original moved
+    // back: a rollback must not take the original, even with the new file's very contents, for
+    // the new file.
+    const std::string target = FTemp.File("old.txt");
+    const std::string aside = FTemp.File("~lt0.old");
+    TChangeJournal journal(TestJournalKey);
+    ASSERT_TRUE(journal.Record(Entry(TJournalKind::MovedAside, target, aside)));
+    ASSERT_TRUE(MoveFileExA(target.c_str(), aside.c_str(), 0));
+    TJournalEntry placed = Entry(TJournalKind::File, target);
+    placed.Facts.Size = 3;
+    ASSERT_TRUE(ReadFileFacts(aside, placed.Facts));  // the same bytes as the original
+    ASSERT_TRUE(journal.Record(placed));
+    ASSERT_TRUE(journal.Record(Entry(TJournalKind::Abandoned, target)));
+    ASSERT_TRUE(MoveFileExA(aside.c_str(), target.c_str(), 0));
+    EXPECT_TRUE(journal.Rollback());
+    EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(WriteFileTime(target), FOldTime);
 }
 
 #endif  // _WIN32
