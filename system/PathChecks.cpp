@@ -234,6 +234,13 @@ std::string AsOpened(const std::string& path) {
     }
 }
 
+std::string PathKey(const std::string& path) {
+    std::string key = NormalFolder(path);
+    for (char& c : key)
+        c = LowerAscii(c);
+    return key;
+}
+
 bool IsSamePath(const std::string& a, const std::string& b) {
-    return SameText(NormalFolder(a), NormalFolder(b));
+    return PathKey(a) == PathKey(b);
 }

@@ -67,5 +67,9 @@ bool IsInsideFolder(const std::string& path, const std::string& folder);
 // ("C:\Games\LT.\x" opens C:\Games\LT\x); "." and ".." parts are left as they are.
 std::string AsOpened(const std::string& path);
 
+// The path written one way (NormalFolder) with ASCII letters in lower case: two paths are the
+// same path (IsSamePath) exactly when their keys are equal, so keys can be sorted and searched.
+std::string PathKey(const std::string& path);
+
 // True when both name the same path, case aside and either slash.
 bool IsSamePath(const std::string& a, const std::string& b);
