@@ -17,21 +17,28 @@ namespace {
 constexpr LONG_PTR StayOnPage = -1;
 
 // The message for a refused folder; empty when the folder passes.
-std::string RefusalOf(TFolderProblem problem) {
+std::string RefusalOf(TPathProblem problem) {
     switch (problem) {
-        case TFolderProblem::None:
+        case TPathProblem::None:
             return std::string();
-        case TFolderProblem::Empty:  // would put the files at the root of the current drive
+        case TPathProblem::Empty:  // would put the files at the root of the current drive
             return EmptyFolderRefused;
-        case TFolderProblem::RootFolder:
+        case TPathProblem::RootFolder:
             return RootFolderRefused;
-        case TFolderProblem::NotFullPath:
+        case TPathProblem::NotFullPath:
+        case TPathProblem::NotBelowFolder:  // a group's problem; a folder is full or not
             return FolderNotFullPath;
-        case TFolderProblem::DotPart:
+        case TPathProblem::EmptyPart:
+            return FolderEmptyPart;
+        case TPathProblem::DotPart:
             return FolderDotPart;
-        case TFolderProblem::BadCharacter:
+        case TPathProblem::BadCharacter:
             return FolderBadCharacter;
-        case TFolderProblem::TooLong:
+        case TPathProblem::NameEnd:
+            return FolderNameEnd;
+        case TPathProblem::DeviceName:
+            return FolderDeviceName;
+        case TPathProblem::TooLong:
             return FolderTooLongStart + DecimalText(static_cast<uint32_t>(MaxInstallFolderLength)) +
                    FolderTooLongEnd;
     }

@@ -4,6 +4,7 @@
 
 #include "FolderBrowser_win32.h"
 #include "InstallSession.h"
+#include "PathChecks.h"
 #include "Paths.h"
 #include "ProductTexts.h"
 #include "Shortcuts_win32.h"
@@ -11,6 +12,8 @@
 #include "resource.h"
 
 namespace {
+
+constexpr LONG_PTR StayOnPage = -1;
 
 bool StartsWithFolder(const std::string& path, const std::string& folder) {
     return !folder.empty() && path.size() > folder.size() && IsSlash(path[folder.size()]) &&
@@ -48,6 +51,39 @@ void Browse(HWND page) {
     SetDlgItemTextA(page, IDC_GROUP_EDIT, session.GroupName.c_str());
 }
 
+// The message for a refused group; null when the group passes.
+const char* RefusalOf(TPathProblem problem) {
+    switch (problem) {
+        case TPathProblem::None:
+            return nullptr;
+        case TPathProblem::Empty:
+            return GroupEmpty;
+        case TPathProblem::EmptyPart:
+            return FolderEmptyPart;
+        case TPathProblem::BadCharacter:
+            return FolderBadCharacter;
+        case TPathProblem::NameEnd:
+            return FolderNameEnd;
+        case TPathProblem::DeviceName:
+            return FolderDeviceName;
+        default:  // a drive, a leading backslash, "." or "..": the folder would lie elsewhere
+            return GroupNotBelowPrograms;
+    }
+}
+
+// The answer to Next: 0 goes on to the progress page, -1 stays. The group's folder and the
+// shortcut are made, recorded and later removed as named, so only a folder below the Programs
+// folder whose names the system keeps as typed passes. Without shortcuts it is not used.
+LONG_PTR CheckGroupAtNext(HWND page) {
+    if (!SessionOf(page).CreateShortcuts)
+        return 0;
+    const char* refusal = RefusalOf(CheckGroupName(ReadDlgText(page, IDC_GROUP_EDIT)));
+    if (!refusal)
+        return 0;
+    MessageBoxA(page, refusal, SetupCaption, MB_OK | MB_ICONWARNING);
+    return StayOnPage;
+}
+
 }  // namespace
 
 INT_PTR CALLBACK GroupPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -72,6 +108,12 @@ INT_PTR CALLBACK GroupPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
             }
             return FALSE;
         case WM_NOTIFY:
+            if (NotificationCode(lParam) == PSN_WIZNEXT) {
+                const LONG_PTR answer = CheckGroupAtNext(page);
+                if (answer == 0)
+                    return FALSE;
+                return AnswerNotification(page, answer);
+            }
             if (NotificationCode(lParam) == PSN_KILLACTIVE)
                 SessionOf(page).GroupFolder =
                     GetProgramsFolder() + "\\" + ReadDlgText(page, IDC_GROUP_EDIT);

@@ -47,6 +47,21 @@ inline constexpr char FolderDotPart[] =
 inline constexpr char FolderBadCharacter[] =
     "A folder name cannot contain any of these characters: < > : \" | ? * . Please type another "
     "path.";
+inline constexpr char FolderNameEnd[] =
+    "A folder name cannot end in a dot or a blank. Please type another path.";
+inline constexpr char FolderDeviceName[] =
+    "A folder name cannot be the name of a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to "
+    "LPT9), with or without an extension. Please type another path.";
+inline constexpr char FolderEmptyPart[] =
+    "A folder name cannot be empty: the path must not contain two backslashes in a row. Please "
+    "type another path.";
+inline constexpr char GroupEmpty[] =
+    "Please type the name of the program group, or select the check box if you do not want "
+    "shortcuts.";
+inline constexpr char GroupNotBelowPrograms[] =
+    "The program group must be a folder in the Programs menu of the Start button. Please type "
+    "its name (such as Lunar tapestry or Games\\Lunar tapestry), without a drive, a leading "
+    "backslash or \".\" and \"..\" parts.";
 // Followed by the number of characters allowed and FolderTooLongEnd.
 inline constexpr char FolderTooLongStart[] =
     "The folder path is too long. Please select a path of at most ";

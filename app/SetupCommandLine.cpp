@@ -150,45 +150,41 @@ TSetupOptions ReadSetupOptions(const std::string& arguments) {
 
 namespace {
 
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-}  // namespace
-
-std::string SilentFolderRefusal(const std::string& folder, size_t maxLength) {
-    switch (CheckInstallFolder(WithBackslashes(folder), maxLength)) {
-        case TFolderProblem::None:
+// Why a path is refused, as the log's "Refused: the destination X is ..." line ends.
+std::string RefusalPhraseOf(TPathProblem problem, size_t maxLength) {
+    switch (problem) {
+        case TPathProblem::None:
             return std::string();
-        case TFolderProblem::Empty:
-            return "no folder given";
-        case TFolderProblem::RootFolder:
+        case TPathProblem::Empty:
+            return "not given";
+        case TPathProblem::RootFolder:
             return "the root folder of a drive";
-        case TFolderProblem::NotFullPath:
+        case TPathProblem::NotFullPath:
             return "not a full path";
-        case TFolderProblem::DotPart:
+        case TPathProblem::NotBelowFolder:
+            return "not a name below the Programs folder";
+        case TPathProblem::EmptyPart:
+            return "a path with an empty name (two separators in a row)";
+        case TPathProblem::DotPart:
             return "a path with \".\" or \"..\" parts";
-        case TFolderProblem::BadCharacter:
+        case TPathProblem::BadCharacter:
             return "a path with a character no folder name may hold";
-        case TFolderProblem::TooLong:
+        case TPathProblem::NameEnd:
+            return "a path with a name that ends in a dot or a blank";
+        case TPathProblem::DeviceName:
+            return "a path with a device's name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9)";
+        case TPathProblem::TooLong:
             return "longer than " + DecimalText(static_cast<uint32_t>(maxLength)) + " characters";
     }
     return "not a full path";
 }
 
+}  // namespace
+
+std::string SilentFolderRefusal(const std::string& folder, size_t maxLength) {
+    return RefusalPhraseOf(CheckInstallFolder(WithBackslashes(folder), maxLength), maxLength);
+}
+
 std::string SilentGroupRefusal(const std::string& group) {
-    if (group.empty())
-        return "no group given";
-    if (IsSeparator(group[0]) || group.find(':') != std::string::npos)
-        return "not a name below the Programs folder";
-    size_t start = 0;
-    while (start <= group.size()) {
-        size_t end = group.find_first_of("\\/", start);
-        if (end == std::string::npos)
-            end = group.size();
-        if (group.compare(start, end - start, "..") == 0)
-            return "not a name below the Programs folder";
-        start = end + 1;
-    }
-    return std::string();
+    return RefusalPhraseOf(CheckGroupName(group), 0);
 }

@@ -45,5 +45,6 @@ extern const char SetupUsageText[];
 std::string SilentFolderRefusal(const std::string& folder, size_t maxLength);
 
 // Why a Start-menu group given on the command line is refused, or empty when it is accepted:
-// it must be a name below the Programs folder, not a full path and not leading out of it.
+// the group page's rules (CheckGroupName): a name below the Programs folder, not a full path,
+// not leading out of it, and every name one the system keeps as written.
 std::string SilentGroupRefusal(const std::string& group);

@@ -18,8 +18,10 @@ namespace Platform {
 
 namespace {
 
+// No length limit of the seam's own: Linux takes paths far longer than Windows' 259 characters,
+// and open() says when one is too long for it (ENAMETOOLONG).
 FileHandle OpenWithFlags(const std::string& path, int flags) {
-    if (path.empty() || path.size() > 259)
+    if (path.empty())
         return NoFile;
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0)

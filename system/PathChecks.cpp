@@ -47,8 +47,8 @@ size_t ShareEnd(const std::string& path) {
     return shareEnd == serverEnd + 1 ? std::string::npos : shareEnd;
 }
 
-// The system drops dots and blanks at the end of a name, so a part made of them alone does not
-// name a folder of its own.
+// A part made of dots and blanks alone, first a dot: the system drops dots and blanks at the
+// end of a name, so it is "." (this folder) or ".." (the parent), not a folder of its own.
 bool IsDotPart(const std::string& path, size_t start, size_t end) {
     if (start == end || path[start] != '.')
         return false;
@@ -57,6 +57,55 @@ bool IsDotPart(const std::string& path, size_t start, size_t end) {
             return false;
     }
     return true;
+}
+
+// Control characters and < > : " | ? *: no file or folder name holds them.
+bool IsBadCharacter(char c) {
+    const unsigned char code = static_cast<unsigned char>(c);
+    if (code < 32)
+        return true;
+    for (const char* bad = "<>:\"|?*"; *bad; bad++) {
+        if (c == *bad)
+            return true;
+    }
+    return false;
+}
+
+// The system opens a device for these names in any folder, and for any extension after them
+// ("nul.txt", "COM1 .log"): it looks at the name before its first dot, without closing blanks.
+bool IsDeviceName(const std::string& path, size_t start, size_t end) {
+    size_t baseEnd = start;
+    while (baseEnd < end && path[baseEnd] != '.')
+        baseEnd++;
+    while (baseEnd > start && path[baseEnd - 1] == ' ')
+        baseEnd--;
+    std::string base;
+    for (size_t i = start; i < baseEnd; i++)
+        base += LowerAscii(path[i]);
+    if (base.size() == 4 && (base.compare(0, 3, "com") == 0 || base.compare(0, 3, "lpt") == 0))
+        return base[3] >= '1' && base[3] <= '9';
+    for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$"}) {
+        if (base == device)
+            return true;
+    }
+    return false;
+}
+
+// What is wrong with the name from `start` to `end`, or None.
+TPathProblem CheckName(const std::string& path, size_t start, size_t end) {
+    if (start == end)
+        return TPathProblem::EmptyPart;
+    if (IsDotPart(path, start, end))
+        return TPathProblem::DotPart;
+    for (size_t i = start; i < end; i++) {
+        if (IsBadCharacter(path[i]))
+            return TPathProblem::BadCharacter;
+    }
+    if (path[end - 1] == '.' || path[end - 1] == ' ')
+        return TPathProblem::NameEnd;
+    if (IsDeviceName(path, start, end))
+        return TPathProblem::DeviceName;
+    return TPathProblem::None;
 }
 
 // The parts from `from` on: every one a name, only the last may be empty (a closing
@@ -99,62 +148,55 @@ bool IsFullPath(const std::string& path) {
     return shareEnd != std::string::npos && NamesFollow(path, shareEnd + 1);
 }
 
-bool HasDotPart(const std::string& path) {
-    for (size_t start = 0;; start++) {
-        const size_t end = PartEnd(path, start);
-        if (IsDotPart(path, start, end))
-            return true;
-        if (end == path.size())
-            return false;
-        start = end;
+TPathProblem CheckPathNames(const std::string& path) {
+    // The names begin after a drive's "C:\" or the two separators of a share.
+    const size_t start = StartsWithDrive(path) ? 3 : StartsWithTwoSlashes(path) ? 2 : 0;
+    size_t end = path.size();
+    if (end > start + 1 && IsSlash(path[end - 1]))
+        end--;  // one closing separator ends the path without starting a name
+    if (start == end)
+        return StartsWithDrive(path) ? TPathProblem::None : TPathProblem::EmptyPart;
+    for (size_t nameStart = start;; nameStart++) {
+        const size_t nameEnd = PartEnd(path, nameStart);
+        const TPathProblem problem = CheckName(path, nameStart, nameEnd);
+        if (problem != TPathProblem::None)
+            return problem;
+        if (nameEnd >= end)
+            return TPathProblem::None;
+        nameStart = nameEnd;
     }
-}
-
-bool HasBadCharacter(const std::string& path) {
-    const size_t driveColon = StartsWithDrive(path) ? 1 : std::string::npos;
-    for (size_t i = 0; i < path.size(); i++) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        if (c < 32)
-            return true;
-        switch (c) {
-            case '<':
-            case '>':
-            case '"':
-            case '|':
-            case '?':
-            case '*':
-                return true;
-            case ':':
-                if (i != driveColon)
-                    return true;
-                break;
-            default:
-                break;
-        }
-    }
-    return false;
 }
 
 bool IsPlainFullPath(const std::string& path) {
-    return IsFullPath(path) && !HasDotPart(path) && !HasBadCharacter(path);
+    return IsFullPath(path) && CheckPathNames(path) == TPathProblem::None;
 }
 
-TFolderProblem CheckInstallFolder(const std::string& path, size_t maxLength) {
+TPathProblem CheckInstallFolder(const std::string& path, size_t maxLength) {
     if (path.empty())
-        return TFolderProblem::Empty;
+        return TPathProblem::Empty;
     const std::string folder = WithBackslashes(path);
     const std::string trimmed = WithoutTrailingSeparator(folder);
     if (IsRootFolder(folder) || IsRootFolder(trimmed))
-        return TFolderProblem::RootFolder;
+        return TPathProblem::RootFolder;
     if (!IsFullPath(folder))
-        return TFolderProblem::NotFullPath;
-    if (HasDotPart(folder))
-        return TFolderProblem::DotPart;
-    if (HasBadCharacter(folder))
-        return TFolderProblem::BadCharacter;
+        return TPathProblem::NotFullPath;
+    const TPathProblem names = CheckPathNames(folder);
+    if (names != TPathProblem::None)
+        return names;
     if (trimmed.size() > maxLength)
-        return TFolderProblem::TooLong;
-    return TFolderProblem::None;
+        return TPathProblem::TooLong;
+    return TPathProblem::None;
+}
+
+TPathProblem CheckGroupName(const std::string& group) {
+    if (group.empty())
+        return TPathProblem::Empty;
+    // A drive ("C:", "C:\") or a leading separator names a folder anywhere; "." and ".." lead
+    // out of the Programs folder.
+    if (IsSlash(group[0]) || (group.size() >= 2 && group[1] == ':'))
+        return TPathProblem::NotBelowFolder;
+    const TPathProblem names = CheckPathNames(group);
+    return names == TPathProblem::DotPart ? TPathProblem::NotBelowFolder : names;
 }
 
 std::string NormalFolder(const std::string& folder) {
@@ -174,6 +216,31 @@ bool IsInsideFolder(const std::string& path, const std::string& folder) {
     return inner.size() > prefix.size() && SameText(inner.substr(0, prefix.size()), prefix);
 }
 
+std::string AsOpened(const std::string& path) {
+    std::string result;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = PartEnd(path, start);
+        size_t nameEnd = end;
+        if (!IsDotPart(path, start, end)) {
+            while (nameEnd > start && (path[nameEnd - 1] == '.' || path[nameEnd - 1] == ' '))
+                nameEnd--;
+        }
+        result.append(path, start, nameEnd - start);
+        if (end == path.size())
+            return result;
+        result += path[end];
+        start = end + 1;
+    }
+}
+
+std::string PathKey(const std::string& path) {
+    std::string key = NormalFolder(path);
+    for (char& c : key)
+        c = LowerAscii(c);
+    return key;
+}
+
 bool IsSamePath(const std::string& a, const std::string& b) {
-    return SameText(NormalFolder(a), NormalFolder(b));
+    return PathKey(a) == PathKey(b);
 }

@@ -59,14 +59,16 @@ bool WriteInstallRecords(const TInstallRecords& records) {
     {
         TScopedKey key;
         if (CreateMachineKey(records.UninstallKey, key)) {
-            const std::string uninstaller = records.InstallFolder + "\\" + records.UninstallerName;
+            // Quoted, as Windows' own entries are: a tool that hands an unquoted path with
+            // blanks to CreateProcess has it tried piece by piece ("C:\Program.exe" first), and
+            // the uninstaller runs elevated.
+            const std::string uninstaller =
+                "\"" + records.InstallFolder + "\\" + records.UninstallerName + "\"";
             SetStringValue(key.Get(), "DisplayName", records.DisplayName);
             SetStringValue(key.Get(), "UninstallString", uninstaller);
-            // Quoted: an unquoted path with blanks, followed by an argument, would be tried
-            // piece by piece ("C:\Program.exe" first).
             if (!records.QuietUninstallSwitch.empty())
                 SetStringValue(key.Get(), "QuietUninstallString",
-                               "\"" + uninstaller + "\" " + records.QuietUninstallSwitch);
+                               uninstaller + " " + records.QuietUninstallSwitch);
             SetStringValue(key.Get(), "DisplayIcon", uninstaller);
             SetStringValue(key.Get(), "DisplayVersion", records.DisplayVersion);
             SetStringValue(key.Get(), "Publisher", records.Publisher);

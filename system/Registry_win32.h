@@ -42,13 +42,13 @@ bool FindPreviousInstall(const std::string& productKey);
 
 // Writes the product key's "InstallDir", the App Paths entry named by the program's file name
 // (default value: its path; "Path": InstallFolder) and the Uninstall entry ("DisplayName",
-// "UninstallString": InstallFolder, a backslash and the uninstaller's name; "QuietUninstallString":
-// that path quoted, a blank and QuietUninstallSwitch; then what Add/Remove Programs shows:
-// "DisplayIcon" the uninstaller's path, "DisplayVersion", "Publisher", "InstallLocation"
-// InstallFolder, and the REG_DWORD values "EstimatedSize", "NoModify" = 1 and "NoRepair" = 1:
-// there is nothing to modify or repair, only to remove). Each key is handled
-// whatever became of the one before; true when all three were written. Without a program file
-// name there is no App Paths entry to write, which also makes the result false.
+// "UninstallString": InstallFolder, a backslash and the uninstaller's name, quoted;
+// "QuietUninstallString": that quoted path, a blank and QuietUninstallSwitch; then what Add/Remove
+// Programs shows: "DisplayIcon" the quoted path, "DisplayVersion", "Publisher", "InstallLocation"
+// InstallFolder, and the REG_DWORD values "EstimatedSize", "NoModify" = 1 and "NoRepair" = 1: there
+// is nothing to modify or repair, only to remove). Each key is handled whatever became of the one
+// before; true when all three were written. Without a program file name there is no App Paths entry
+// to write, which also makes the result false.
 bool WriteInstallRecords(const TInstallRecords& records);
 
 // Records the Start-menu group, relative to the Programs folder, as "ShellFolder" of the

@@ -133,12 +133,13 @@ int Uninstall(const TRemoveOptions& options) {
         return Declined;
 
     // Running from the install folder: this file and the folder go after this process ends.
-    const std::string self = Platform::ProgramPath();
+    // It goes by the record's name for it from here on, which the record's lines match.
     const std::string installedSelf =
         record.InstallFolder.empty() ? "" : record.InstallFolder + "\\" + UninstallerName;
-    const bool runsFromInstallFolder = !self.empty() && IsSamePath(self, installedSelf);
+    const bool runsFromInstallFolder = IsSameProgram(Platform::ProgramPath(), installedSelf);
+    const std::string self = runsFromInstallFolder ? installedSelf : "";
 
-    TRemovalOutcome outcome = RemoveProduct(record, runsFromInstallFolder ? self : "");
+    TRemovalOutcome outcome = RemoveProduct(record, self);
     if (runsFromInstallFolder && outcome.KeptFileIsOurs &&
         !StartFinishingCopy(self, outcome.FoldersForLater)) {
         outcome.NotRemoved.push_back(self);

@@ -23,16 +23,16 @@ const char ScreenSaverValue[] = "SCRNSAVE.EXE";
 
 // The folders that the record's paths must lie in, each empty when unknown or unusable.
 struct TRemovalPlaces {
-    std::string InstallFolder;   // the record's, when it is a plain full path and not a root
+    std::string InstallFolder;  // the record's, when it is a plain full path and not a root
     std::string WindowsFolder;
     std::string ProgramsFolder;
 };
 
 enum class TFileRemoval {
-    Removed,         // gone, or was never there
-    Changed,         // not what setup wrote: kept
-    AtRestart,       // in use: the system removes it at the next start
-    Failed,          // could not be removed
+    Removed,    // gone, or was never there
+    Changed,    // not what setup wrote: kept
+    AtRestart,  // in use: the system removes it at the next start
+    Failed,     // could not be removed
 };
 
 bool Exists(const std::string& path) {
@@ -74,8 +74,7 @@ bool IsScreenSaverFile(const std::string& path, const TRemovalPlaces& places) {
 bool MayRemoveFile(const std::string& path, const TRemovalPlaces& places) {
     if (IsIn(path, places.InstallFolder) || IsScreenSaverFile(path, places))
         return true;
-    return IsIn(path, places.ProgramsFolder) &&
-           IsSamePath(NameOfPath(path), SettingsShortcutName);
+    return IsIn(path, places.ProgramsFolder) && IsSamePath(NameOfPath(path), SettingsShortcutName);
 }
 
 // A folder the record may name: the install folder or one of its parents (setup made the whole
@@ -83,8 +82,8 @@ bool MayRemoveFile(const std::string& path, const TRemovalPlaces& places) {
 bool MayRemoveFolder(const std::string& folder, const TRemovalPlaces& places) {
     if (!IsPlainFullPath(folder) || IsRootFolder(NormalFolder(folder)))
         return false;
-    if (!places.InstallFolder.empty() && (IsSamePath(folder, places.InstallFolder) ||
-                                          IsInsideFolder(places.InstallFolder, folder)))
+    if (!places.InstallFolder.empty() &&
+        (IsSamePath(folder, places.InstallFolder) || IsInsideFolder(places.InstallFolder, folder)))
         return true;
     return IsIn(folder, places.ProgramsFolder);
 }
@@ -103,6 +102,12 @@ TFileRemoval RemoveFileIfUnchanged(const std::string& path, const TFileFacts& ex
             return TFileRemoval::Failed;
         // Not readable, or a folder by that name: nothing tells that it is ours.
         return Exists(path) ? TFileRemoval::Changed : TFileRemoval::Removed;
+    }
+    // A port, a pipe or a console under a file's name (a link can put one there): no file that
+    // setup wrote, and a read from it may wait for ever or never end.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return TFileRemoval::Failed;
     }
     TFileFacts found;
     const bool read = ReadFileFacts(reinterpret_cast<Platform::FileHandle>(file), found);
@@ -170,6 +175,13 @@ bool KeyIsEmpty(const char* name) {
     return subKeys == 0 && values == 0;
 }
 
+// The path with short 8.3 names written out; as given when it does not exist.
+std::string LongPathOf(const std::string& path) {
+    char buffer[MAX_PATH] = {};
+    const DWORD length = GetLongPathNameA(path.c_str(), buffer, sizeof(buffer));
+    return length > 0 && length < sizeof(buffer) ? std::string(buffer) : path;
+}
+
 std::string ShortPathOf(const std::string& path) {
     char buffer[MAX_PATH] = {};
     const DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof(buffer));
@@ -203,6 +215,12 @@ std::string RemoveRecorded(const TInstallLog& log,
                            TRemovalOutcome& outcome) {
     std::string screenSaver;
     for (const TLoggedFile& file : log.Files) {
+        if (CheckPathNames(file.Path) != TPathProblem::None) {
+            // Never opened: a device's name opens the device, and a name the system shortens
+            // opens another file than the one named. Setup writes no such path.
+            outcome.NotRemoved.push_back(file.Path);
+            continue;
+        }
         if (!MayRemoveFile(file.Path, places))
             continue;  // a record edited to name something else
         if (IsScreenSaverFile(file.Path, places))
@@ -216,12 +234,15 @@ std::string RemoveRecorded(const TInstallLog& log,
     }
     std::vector<std::string> folders;
     for (const std::string& folder : log.Folders) {
-        if (MayRemoveFolder(folder, places))
+        if (CheckPathNames(folder) != TPathProblem::None)
+            outcome.NotRemoved.push_back(folder);  // as a file's path above
+        else if (MayRemoveFolder(folder, places))
             folders.push_back(NormalFolder(folder));
     }
     // Deepest first: a folder's sub-folders go before it.
-    std::stable_sort(folders.begin(), folders.end(),
-                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::stable_sort(
+        folders.begin(), folders.end(),
+        [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     for (size_t i = 0; i < folders.size(); i++) {
         const std::string& folder = folders[i];
         if (i > 0 && IsSamePath(folder, folders[i - 1]))
@@ -288,6 +309,13 @@ std::string RemoveByPayloadNames(const TInstallRecord& record,
 
 }  // namespace
 
+bool IsSameProgram(const std::string& self, const std::string& installedSelf) {
+    if (self.empty() || installedSelf.empty() || CheckPathNames(self) == TPathProblem::DeviceName ||
+        CheckPathNames(installedSelf) == TPathProblem::DeviceName)
+        return false;
+    return IsSamePath(LongPathOf(AsOpened(self)), LongPathOf(AsOpened(installedSelf)));
+}
+
 bool FolderHoldsOnly(const std::string& folder, const std::string& except) {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
@@ -308,9 +336,9 @@ bool FolderHoldsOnly(const std::string& folder, const std::string& except) {
 TRemovalOutcome RemoveProduct(const TInstallRecord& record, const std::string& keepFile) {
     TRemovalOutcome outcome;
     const TRemovalPlaces places = PlacesOf(record);
-    const std::string screenSaver =
-        record.LogFound ? RemoveRecorded(record.Log, places, keepFile, outcome)
-                        : RemoveByPayloadNames(record, places, keepFile, outcome);
+    const std::string screenSaver = record.LogFound
+                                        ? RemoveRecorded(record.Log, places, keepFile, outcome)
+                                        : RemoveByPayloadNames(record, places, keepFile, outcome);
     ClearScreenSaverChoice(screenSaver);
 
     RemoveKey(std::string(AppPathsKey) + "\\" + ScreenSaverFileName, outcome);

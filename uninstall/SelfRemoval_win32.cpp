@@ -1,5 +1,6 @@
 #include "SelfRemoval_win32.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "FileFacts.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-// How long the copy waits for the uninstaller to end; its message box is answered by then.
-constexpr DWORD UninstallerEndWaitMs = 10 * 60 * 1000;
 constexpr int FolderNameAttempts = 100;
 
 // A handle closed when it goes out of scope.
@@ -117,9 +116,17 @@ bool StartFinishingCopy(const std::string& selfPath, const std::vector<std::stri
                          &laterFolderHandle, 0, TRUE, DUPLICATE_SAME_ACCESS))
         return false;
     folderHandle.Reset(laterFolderHandle);
+    // The copy waits on this process through an inherited handle, for as long as it runs (its
+    // last message may stay open for hours): a process id could by then name another process.
+    HANDLE selfHandle = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &selfHandle,
+                         SYNCHRONIZE, TRUE, 0))
+        return false;
+    const TScopedHandle inheritedSelf(selfHandle);
 
     std::string commandLine = "\"" + copyPath + "\" " + FinishArgument + " " +
-                              std::to_string(GetCurrentProcessId()) + " \"" + selfPath + "\"";
+                              std::to_string(reinterpret_cast<uintptr_t>(selfHandle)) + " \"" +
+                              selfPath + "\"";
     for (const std::string& later : folders)
         commandLine += " \"" + later + "\"";
     STARTUPINFOA startup = {};
@@ -141,10 +148,10 @@ bool StartFinishingCopy(const std::string& selfPath, const std::vector<std::stri
 int FinishRemoval(const char* arguments) {
     const char* text = SkipBlanks(arguments);
     char* end = nullptr;
-    const unsigned long processId = std::strtoul(text, &end, 10);
+    const unsigned long long handleValue = std::strtoull(text, &end, 10);
     text = end;
     std::string file;
-    if (processId == 0 || !NextQuoted(text, file) || file.empty())
+    if (handleValue == 0 || !NextQuoted(text, file) || file.empty())
         return 1;
     std::vector<std::string> folders;
     std::string folder;
@@ -152,11 +159,11 @@ int FinishRemoval(const char* arguments) {
         if (!folder.empty())
             folders.push_back(folder);
     }
-    HANDLE uninstaller = OpenProcess(SYNCHRONIZE, FALSE, processId);
-    if (uninstaller) {
-        WaitForSingleObject(uninstaller, UninstallerEndWaitMs);
-        CloseHandle(uninstaller);
-    }
+    // The uninstaller's handle, inherited: nothing is removed before it has ended, however long
+    // it runs, nor when the number is no handle to wait on.
+    const TScopedHandle uninstaller(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handleValue)));
+    if (WaitForSingleObject(uninstaller.Get(), INFINITE) != WAIT_OBJECT_0)
+        return 1;
     // The system may need a moment after the process has ended to let go of its file.
     for (int attempt = 0; attempt < 50; ++attempt) {
         if (DeleteFileA(file.c_str()) ||

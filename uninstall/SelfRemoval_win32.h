@@ -1,8 +1,9 @@
 #pragma once
 // A running program cannot delete its own file. The uninstaller that runs from the install
 // folder therefore hands its last removals to a copy of itself in a fresh private folder under
-// the temporary folder: the copy waits until the uninstaller has ended, deletes the
-// uninstaller's file and then the folders setup created for it, each only when empty.
+// the temporary folder: the copy waits until the uninstaller has ended, however long that takes
+// (through a handle to it that the copy inherits), deletes the uninstaller's file and then the
+// folders setup created for it, each only when empty.
 //
 // The copy's folder gets a new name created exclusively (no folder or link planted there is
 // used), and the copy is created exclusively inside it. While the copy is checked against the
@@ -17,7 +18,8 @@
 #include <string>
 #include <vector>
 
-// The argument that starts the copy's work: /finish PID "FILE" ["FOLDER"...].
+// The argument that starts the copy's work: /finish HANDLE "FILE" ["FOLDER"...], HANDLE the
+// uninstaller's process handle that the copy inherits, in decimal.
 constexpr char FinishArgument[] = "/finish";
 
 // Starts the copy, which removes `selfPath` and then `folders` in their order (each only when

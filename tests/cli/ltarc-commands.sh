@@ -81,6 +81,16 @@ grep -q mine "$work/again/a.txt" || { echo "FAIL: existing file replaced without
 expect "extract -f over an existing file" 0 "all entries extracted" -- "$ltarc" extract -f "$good" "$work/again"
 grep -q alpha "$work/again/a.txt" || { echo "FAIL: -f did not replace"; failures=$((failures + 1)); }
 
+# Paths longer than Windows' 259 characters: Linux takes them, and so does ltarc there, for
+# the archive read and the files written.
+long="$work"
+while [ ${#long} -le 300 ]; do long="$long/a-folder-name-of-forty-characters-length"; done
+mkdir -p "$long"
+cp "$solid" "$long/solid.rar"
+expect "extract into a folder longer than 259 bytes" 0 "all entries extracted" -- "$ltarc" extract "$long/solid.rar" "$long/out"
+cmp -s "$long/out/s6_switch_first.txt" "$fixtures/independent-rar20/expected/c25_solid_basic/s6_switch_first.txt" ||
+    { echo "FAIL: bytes extracted into the long folder differ"; failures=$((failures + 1)); }
+
 # Names with control characters are printed escaped.
 esc=$(printf 'bell\007\033[2J.txt')
 printf 'x' >"$work/$esc"

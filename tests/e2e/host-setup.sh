@@ -15,6 +15,9 @@
 #       up part-way; listed in RUN_FOLDER/mounted-folders for the runner to unmount). SIZE is
 #       kilobytes, or a sum such as 40+payload:LTRemove.exe: kilobytes and the room that
 #       payload files take (each rounded up to 4 KB), so that it follows the payload's sizes
+#   host-before-endless-file | C:\PATH
+#       PATH is a link to the host's /dev/zero: a device under a plain file's name, whose
+#       reading never ends (folders made on the way)
 # Exit code 0 when every step was played.
 set -uo pipefail
 prefix=$1
@@ -47,6 +50,12 @@ before_file() {  # PATH TEXT
     local path
     path=$(host_path "$1") || { echo "not a C: path: $1"; return 1; }
     mkdir -p "$(dirname "$path")" && printf '%s' "$2" >"$path"
+}
+
+before_endless_file() {  # PATH
+    local path
+    path=$(host_path "$1") || { echo "not a C: path: $1"; return 1; }
+    mkdir -p "$(dirname "$path")" && ln -sfn /dev/zero "$path"
 }
 
 before_read_only() {  # FOLDER
@@ -94,6 +103,8 @@ while IFS= read -r line || [ -n "$line" ]; do
         problem=$(before_file "${fields[1]:-}" "${fields[2]:-}") ;;
     host-before-read-only)
         problem=$(before_read_only "${fields[1]:-}") ;;
+    host-before-endless-file)
+        problem=$(before_endless_file "${fields[1]:-}") ;;
     host-before-small-disk)
         problem=$(before_small_disk "${fields[1]:-}" "${fields[2]:-}") ;;
     *)

@@ -143,14 +143,15 @@ TEST_F(RegistryRecords, InstallRecordsHoldEveryValueAsAString) {
     EXPECT_TRUE(HasString(ScreenSaverKey, "Path", "C:\\Games\\Lunar tapestry"));
     EXPECT_TRUE(HasString(UninstallKey, "DisplayName", "Lunar Tapestry screen saver"));
     EXPECT_TRUE(
-        HasString(UninstallKey, "UninstallString", "C:\\Games\\Lunar tapestry\\LTRemove.exe"));
+        HasString(UninstallKey, "UninstallString", "\"C:\\Games\\Lunar tapestry\\LTRemove.exe\""));
     EXPECT_TRUE(FindPreviousInstall(ProductKey));
 }
 
 TEST_F(RegistryRecords, TheUninstallEntryTellsAddRemoveProgramsWhatItShows) {
     EXPECT_TRUE(WriteInstallRecords(Records("C:\\Games\\Lunar tapestry\\")));
 
-    EXPECT_TRUE(HasString(UninstallKey, "DisplayIcon", "C:\\Games\\Lunar tapestry\\LTRemove.exe"));
+    EXPECT_TRUE(
+        HasString(UninstallKey, "DisplayIcon", "\"C:\\Games\\Lunar tapestry\\LTRemove.exe\""));
     EXPECT_TRUE(HasString(UninstallKey, "DisplayVersion", "1.0"));
     EXPECT_TRUE(HasString(UninstallKey, "Publisher", "Tarvik"));
     EXPECT_TRUE(HasString(UninstallKey, "InstallLocation", "C:\\Games\\Lunar tapestry"));
@@ -176,7 +177,7 @@ TEST_F(RegistryRecords, TheQuietRemovalCommandQuotesTheUninstallerPath) {
     EXPECT_TRUE(HasString(UninstallKey, "QuietUninstallString",
                           "\"C:\\Games\\Lunar tapestry\\LTRemove.exe\" /S"));
     EXPECT_TRUE(
-        HasString(UninstallKey, "UninstallString", "C:\\Games\\Lunar tapestry\\LTRemove.exe"));
+        HasString(UninstallKey, "UninstallString", "\"C:\\Games\\Lunar tapestry\\LTRemove.exe\""));
 
     // Without a switch there is no such value.
     CleanUp();
@@ -228,7 +229,7 @@ TEST_F(RegistryRecords, WithoutAScreenSaverFileTheSharedAppPathsKeyIsLeftAlone) 
     EXPECT_EQ(defaultAfter.has_value(), defaultBefore.has_value());
     EXPECT_TRUE(HasString(ProductKey, "InstallDir", "C:\\Games\\Lunar tapestry"));
     EXPECT_TRUE(
-        HasString(UninstallKey, "UninstallString", "C:\\Games\\Lunar tapestry\\LTRemove.exe"));
+        HasString(UninstallKey, "UninstallString", "\"C:\\Games\\Lunar tapestry\\LTRemove.exe\""));
 }
 
 TEST_F(RegistryRecords, ASecondInstallWritesOverTheFirstAndKeepsTheGroup) {
@@ -240,7 +241,7 @@ TEST_F(RegistryRecords, ASecondInstallWritesOverTheFirstAndKeepsTheGroup) {
 
     EXPECT_TRUE(HasString(ProductKey, "InstallDir", "C:\\Second\\"));
     EXPECT_TRUE(HasString(ScreenSaverKey, "Path", "C:\\Second"));
-    EXPECT_TRUE(HasString(UninstallKey, "UninstallString", "C:\\Second\\LTRemove.exe"));
+    EXPECT_TRUE(HasString(UninstallKey, "UninstallString", "\"C:\\Second\\LTRemove.exe\""));
     // The key was opened, not made anew: the earlier group record is still there.
     EXPECT_TRUE(HasString(ProductKey, "ShellFolder", "Lunar tapestry"));
 }

@@ -222,7 +222,12 @@ TEST(RemoveProduct, EditedRecordsRemoveNothingOutsideWhatSetupWrote) {
     WriteTextFile(otherLink, "link");
 
     const TRemovalOutcome outcome = RemoveProduct(ReadInstallRecord(), "");
-    EXPECT_TRUE(outcome.NotRemoved.empty());
+    // The lines with ".." parts are refused unopened and listed; the others outside the
+    // install's folders are passed over.
+    const std::vector<std::string> refused = {
+        install.Folder + "\\..\\Outside\\Readme.txt", install.Folder + "\\..\\Outside\\Empty",
+        GetProgramsFolder() + "\\..\\..\\..\\lt-remove-test\\Outside"};
+    EXPECT_EQ(outcome.NotRemoved, refused);
     EXPECT_FALSE(outcome.FolderKeptForUserFiles);
     EXPECT_FALSE(Exists(install.Folder));
     EXPECT_FALSE(Exists(install.Saver));
@@ -264,11 +269,52 @@ TEST(RemoveProduct, EditedRecordsRemoveNothingOutsideWhatSetupWrote) {
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik");
 }
 
+// Record lines whose names the system changes are refused without being opened, and listed.
+// Opened, "Readme.txt." is Readme.txt (the file would go, though no line names it as it is),
+// and a device's name in any folder opens the device.
+TEST(RemoveProduct, RefusesRecordedNamesTheSystemChanges) {
+    TFakeInstall install("Lunar tapestry");
+    const std::string readme = install.File("Readme.txt");
+    for (TLoggedFile& file : install.Log.Files) {
+        if (file.Path == readme)
+            file.Path = readme + ".";
+    }
+    TLoggedFile device;  // what a device that reads nothing gives
+    device.Facts.Size = 0;
+    device.Facts.Crc = 0;
+    const std::vector<std::string> devices = {install.File("nul.txt"), install.File("AUX"),
+                                              install.File("Con.log")};
+    for (const std::string& path : devices) {
+        device.Path = path;
+        install.Log.Files.push_back(device);
+    }
+    const std::string deviceFolder = install.Folder + "\\lpt1";
+    install.Log.Folders.push_back(deviceFolder);
+    install.Log.Folders.push_back(install.Folder + "\\Sub ");
+    install.WriteLog();
+
+    const TRemovalOutcome outcome = RemoveProduct(ReadInstallRecord(), "");
+    const std::vector<std::string> refused = {
+        readme + ".", devices[0], devices[1], devices[2], deviceFolder, install.Folder + "\\Sub "};
+    EXPECT_EQ(outcome.NotRemoved, refused);
+    EXPECT_TRUE(Exists(readme));
+    EXPECT_TRUE(outcome.FolderKeptForUserFiles);  // Readme.txt stays in it
+    for (const char* name : InstallFolderFiles) {
+        const std::string path = install.File(name);
+        EXPECT_EQ(Exists(path), path == readme) << name;
+    }
+    EXPECT_FALSE(Exists(install.Saver));
+    ExpectKeysGone();
+
+    DeleteFileA(readme.c_str());
+    RemoveDirectoryA(install.Folder.c_str());
+}
+
 TEST(RemoveProduct, WithoutARecordRemovesOnlyFilesEqualToThePayloads) {
     TFakeInstall install("Lunar tapestry", false);
     // The payload's own Readme.txt, as setup installs it; the other files are not the payload's.
-    ASSERT_TRUE(CopyFileA(LT_PAYLOAD_FILES_DIR "/Readme.txt", install.File("Readme.txt").c_str(),
-                          FALSE));
+    ASSERT_TRUE(
+        CopyFileA(LT_PAYLOAD_FILES_DIR "/Readme.txt", install.File("Readme.txt").c_str(), FALSE));
     const TInstallRecord record = ReadInstallRecord();
     EXPECT_FALSE(record.LogFound);
     const TRemovalOutcome outcome = RemoveProduct(record, "");
@@ -280,7 +326,7 @@ TEST(RemoveProduct, WithoutARecordRemovesOnlyFilesEqualToThePayloads) {
             EXPECT_TRUE(Exists(install.File(name))) << name;
         }
     }
-    EXPECT_TRUE(Exists(install.Saver));  // not the payload's screen saver
+    EXPECT_TRUE(Exists(install.Saver));         // not the payload's screen saver
     EXPECT_FALSE(Exists(install.GroupFolder));  // the shortcut goes by its name
     ExpectKeysGone();
 
@@ -302,6 +348,47 @@ TEST(RemoveProduct, KeepsTheRunningUninstallerAndItsFoldersForLater) {
     EXPECT_TRUE(FolderHoldsOnly(install.Folder, self));
     DeleteFileA(self.c_str());
     RemoveDirectoryA(install.Folder.c_str());
+}
+
+// The uninstaller knows whether it runs from the install folder by comparing its own path with
+// the record's: a start by the short 8.3 path, a record in short names, or a folder recorded
+// with a closing dot (which the system drops) must still match.
+TEST(RemoveProduct, KnowsItsOwnProgramByAnyOfItsNames) {
+    const std::string folder = std::string(TestRoot) + "\\Long folder name";
+    const std::string program = folder + "\\Long program name.exe";
+    CreateDirectoryA(TestRoot, nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    WriteTextFile(program, "program");
+    const std::string other = folder + "\\Other program.exe";
+    WriteTextFile(other, "other");
+    char shortPath[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameA(program.c_str(), shortPath, sizeof(shortPath));
+    ASSERT_TRUE(length > 0 && length < sizeof(shortPath));
+    ASSERT_NE(std::string(shortPath), program);  // the system made short names
+
+    struct {
+        std::string self, installedSelf;
+        bool same;
+    } const cases[] = {
+        {program, program, true},
+        {shortPath, program, true},
+        {program, shortPath, true},
+        {program, folder + ".\\Long program name.exe", true},
+        {program, folder + " .\\Long program name.exe", true},
+        {"c:/LT-REMOVE-TEST/long folder name/long program name.exe", program, true},
+        {program, other, false},
+        {shortPath, other, false},
+        {program, folder + "\\COM1", false},
+        {program, "", false},
+        {"", program, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.self + " as " + c.installedSelf);
+        EXPECT_EQ(IsSameProgram(c.self, c.installedSelf), c.same);
+    }
+    DeleteFileA(program.c_str());
+    DeleteFileA(other.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 TEST(RemoveProduct, NothingRecordedIsNothingFound) {

@@ -160,6 +160,14 @@ TEST(SetupCommandLine, DestinationRules) {
         {"C:\\Games\\..\\Windows", false},
         {"C:\\Ga|mes", false},
         {"C:\\Games\\Lunar Tapestry\\and more", false},  // longer than the limit below
+        // Names the system changes: installed elsewhere, or into a device, than recorded.
+        {"C:\\Games\\NUL", false},
+        {"C:\\Games\\nul.txt\\LT", false},
+        {"C:\\Games\\LT .", false},
+        {"C:\\ .", false},
+        {"C:\\Games\\LT.", false},
+        {"C:\\Games\\LT ", false},
+        {"C:/Games//LT", false},
     };
     for (const auto& [folder, accepted] : cases)
         EXPECT_EQ(SilentFolderRefusal(folder, 30).empty(), accepted) << folder;
@@ -177,6 +185,13 @@ TEST(SetupCommandLine, GroupRules) {
         {"..\\..\\Windows", false},
         {"Games\\..\\..", false},
         {"Games/../x", false},
+        {".. ", false},
+        {"...", false},
+        {" ", false},
+        {"a*b", false},
+        {"Tools\\\\Lunar", false},
+        {"Tools\\COM1", false},
+        {"Lunar.", false},
     };
     for (const auto& [group, accepted] : cases)
         EXPECT_EQ(SilentGroupRefusal(group).empty(), accepted) << group;

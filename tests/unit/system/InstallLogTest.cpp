@@ -117,6 +117,47 @@ TEST(InstallLogTest, MergingKeepsTheNewerFactsAndTheEarlierItems) {
     EXPECT_EQ(merged.Folders, (std::vector<std::string>{"C:\\LT\\", "C:\\Start\\Group"}));
 }
 
+// A record that many reinstalls have grown to 20,000 lines, merged with the next one (setup
+// compared every pair of paths, for minutes). The result is the same as ever: the newer lines
+// first, then each earlier file this installation did not name, once, in its first place, and
+// the earlier folders it did not create before its own.
+TEST(InstallLogTest, MergesLongRecordsInTheSameOrder) {
+    constexpr int Count = 5000;
+    const auto name = [](const char* folder, int i) {
+        return std::string(folder) + "\\file" + std::to_string(i) + ".txt";
+    };
+    TInstallLog older;
+    TInstallLog newer;
+    for (int i = 0; i < 2 * Count; i++) {
+        older.Files.push_back(Logged(name("C:\\LT", i), i, 1));
+        older.Folders.push_back(name("C:\\LT\\Folders", i));
+    }
+    older.Files.push_back(Logged(name("C:\\LT", 7), 7, 2));  // the same file again, later
+    // The second half again, spelt another way, and as many new ones.
+    for (int i = Count; i < 3 * Count; i++) {
+        newer.Files.push_back(Logged(name("c:/lt", i), i, 3));
+        newer.Folders.push_back(name("C:/LT/FOLDERS", i) + "/");
+    }
+    const TInstallLog merged = MergeInstallLogs(newer, older);
+
+    std::vector<std::string> files;
+    for (const TLoggedFile& file : newer.Files)
+        files.push_back(file.Path);
+    for (int i = 0; i < Count; i++)
+        files.push_back(name("C:\\LT", i));
+    std::vector<std::string> mergedFiles;
+    for (const TLoggedFile& file : merged.Files)
+        mergedFiles.push_back(file.Path);
+    EXPECT_EQ(mergedFiles, files);
+    ASSERT_EQ(merged.Files.size(), files.size());
+    EXPECT_EQ(merged.Files[2 * Count + 7].Facts.Crc, 1u);  // the first line for a path counts
+    EXPECT_EQ(merged.Files[0].Facts.Crc, 3u);
+
+    std::vector<std::string> folders(older.Folders.begin(), older.Folders.begin() + Count);
+    folders.insert(folders.end(), newer.Folders.begin(), newer.Folders.end());
+    EXPECT_EQ(merged.Folders, folders);
+}
+
 TEST(FileFactsTest, SizeAndCrc32OfAFile) {
     TTempFolder folder;
     const std::string path = folder.File("check.txt");
