@@ -1,26 +1,49 @@
 #include "InstallLog.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "PathChecks.h"
 
 namespace {
 
-// The keys (PathKey) of the items' paths, sorted, for binary searches.
-template <typename TItem, typename TPathOf>
-std::vector<std::string> SortedKeys(const std::vector<TItem>& items, TPathOf pathOf) {
-    std::vector<std::string> keys;
-    keys.reserve(items.size());
-    for (const TItem& item : items)
-        keys.push_back(PathKey(pathOf(item)));
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
+// A set of paths by their keys (PathKey), hashed: a merge of two records looks each path up
+// once instead of comparing every pair (20,000 lines took 16.6 s so on the build machine).
+class TPathSet {
+public:
+    explicit TPathSet(size_t expected) {
+        size_t size = 16;
+        while (size < 2 * expected + 1)
+            size *= 2;
+        FSlots.resize(size);
+        FUsed.resize(size, false);
+    }
+    // True when the path was not in the set (it is now).
+    bool Insert(const std::string& path) {
+        const std::string key = PathKey(path);
+        const size_t slot = SlotOf(key);
+        if (FUsed[slot])
+            return false;
+        FUsed[slot] = true;
+        FSlots[slot] = key;
+        return true;
+    }
+    bool Contains(const std::string& path) const { return FUsed[SlotOf(PathKey(path))]; }
 
-bool HoldsKey(const std::vector<std::string>& sortedKeys, const std::string& key) {
-    return std::binary_search(sortedKeys.begin(), sortedKeys.end(), key);
-}
+private:
+    // The key's slot, or the free slot where it would go.
+    size_t SlotOf(const std::string& key) const {
+        uint32_t hash = 2166136261u;  // FNV-1a
+        for (unsigned char c : key)
+            hash = (hash ^ c) * 16777619u;
+        size_t slot = hash & (FSlots.size() - 1);
+        while (FUsed[slot] && FSlots[slot] != key)
+            slot = (slot + 1) & (FSlots.size() - 1);
+        return slot;
+    }
+
+    std::vector<std::string> FSlots;
+    std::vector<bool> FUsed;
+};
 
 bool IsDecimalDigit(char c) {
     return c >= '0' && c <= '9';
@@ -133,32 +156,22 @@ bool ParseInstallLog(const std::string& text, TInstallLog& log) {
 }
 
 TInstallLog MergeInstallLogs(const TInstallLog& newer, const TInstallLog& older) {
-    // Sorted keys in place of comparing every pair of paths: merging a record of 20,000 lines
-    // (InstallLogTest) took 16.6 s that way on the build machine, and takes 0.1 s so.
-    const auto filePath = [](const TLoggedFile& file) -> const std::string& { return file.Path; };
-    const auto folderPath = [](const std::string& folder) -> const std::string& { return folder; };
     TInstallLog merged = newer;
     // An earlier file goes in once, at its first line, unless this installation names it.
-    const std::vector<std::string> newerFiles = SortedKeys(newer.Files, filePath);
-    std::vector<std::pair<std::string, size_t>> olderFiles;  // key and line, by key then line
-    olderFiles.reserve(older.Files.size());
-    for (size_t i = 0; i < older.Files.size(); i++)
-        olderFiles.emplace_back(PathKey(older.Files[i].Path), i);
-    std::sort(olderFiles.begin(), olderFiles.end());
-    std::vector<bool> taken(older.Files.size(), false);
-    for (size_t i = 0; i < olderFiles.size(); i++) {
-        const bool first = i == 0 || olderFiles[i].first != olderFiles[i - 1].first;
-        taken[olderFiles[i].second] = first && !HoldsKey(newerFiles, olderFiles[i].first);
-    }
-    for (size_t i = 0; i < older.Files.size(); i++) {
-        if (taken[i])
-            merged.Files.push_back(older.Files[i]);
+    TPathSet files(newer.Files.size() + older.Files.size());
+    for (const TLoggedFile& file : newer.Files)
+        files.Insert(file.Path);
+    for (const TLoggedFile& file : older.Files) {
+        if (files.Insert(file.Path))
+            merged.Files.push_back(file);
     }
     // The earlier folders go first: they were created before the ones of this installation.
-    const std::vector<std::string> newerFolders = SortedKeys(newer.Folders, folderPath);
+    TPathSet newerFolders(newer.Folders.size());
+    for (const std::string& folder : newer.Folders)
+        newerFolders.Insert(folder);
     std::vector<std::string> folders;
     for (const std::string& folder : older.Folders) {
-        if (!HoldsKey(newerFolders, PathKey(folder)))
+        if (!newerFolders.Contains(folder))
             folders.push_back(folder);
     }
     folders.insert(folders.end(), newer.Folders.begin(), newer.Folders.end());
