@@ -146,6 +146,7 @@ public:
             {"expect-step-fails", &TDriver::ExpectStepFails},
             {"slow-extraction", &TDriver::SlowExtraction},
             {"kill", &TDriver::Kill},
+            {"crash-table-wizard", &TDriver::CrashTableWizard},
             {"wait-progress", &TDriver::WaitProgress},
         };
         for (const auto& [keyword, method] : ownSteps)
@@ -601,6 +602,52 @@ private:
         if (!TerminateProcess(process.Handle, 1))
             Fail("cannot end " + Quoted(Field(step, 0)));
         WaitForSingleObject(process.Handle, StepTimeLimitMs());
+    }
+
+    // crash-table-wizard | fresh|upgrade   (TransactionSteps.h)
+    void CrashTableWizard(const TStep& step) {
+        const std::string state = Field(step, 0);
+        auto make = [](std::vector<std::string> fields) {
+            TStep made;
+            made.Fields = std::move(fields);
+            return made;
+        };
+        int rounds = 0;
+        PlayCrashTable(FSetupPath, state, "wizard", [&](int crashAfter) -> DWORD {
+            const std::string name = "table-" + state + "-" + std::to_string(++rounds);
+            SetEnvironmentVariableA("LT_TEST_CRASH_AFTER",
+                                    crashAfter > 0 ? std::to_string(crashAfter).c_str() : nullptr);
+            StartProgram(name, FSetupPath, "");
+            SetEnvironmentVariableA("LT_TEST_CRASH_AFTER", nullptr);
+            if (state == "upgrade") {
+                ExpectMessageBox(make({name, "Lunar tapestry",
+                                       "Warning: Lunar Tapestry is already installed to this "
+                                       "computer. ...",
+                                       "yes no"}));
+                Answer(make({name, "yes"}));
+            }
+            WaitWizard(make({name}));
+            for (int page = 1; page <= 3; page++) {
+                Press(make({"next"}));
+                ExpectPage(make({std::to_string(page)}));
+            }
+            Press(make({"next"}));  // the progress page: the install runs
+            // It ends at its crash point, or it finishes and the wizard is closed.
+            const TProcess& process = ProcessNamed(name);
+            Eventually([&]() -> std::string {
+                if (WaitForSingleObject(process.Handle, 0) == WAIT_OBJECT_0)
+                    return "";
+                HWND page = IsWindow(FWizard) ? CurrentPageOf(FWizard) : nullptr;
+                if (page && TextOf(GetDlgItem(page, 1006)) == "Finished.") {
+                    PostMessageA(FWizard, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+                    return "the wizard was closed just now";
+                }
+                return "the install neither ended nor finished";
+            });
+            DWORD code = 0;
+            GetExitCodeProcess(process.Handle, &code);
+            return code;
+        });
     }
 
     // wait-progress | PERCENT   (the current page's progress bar stands at PERCENT or more)

@@ -257,17 +257,20 @@ void CrashAfter(const TStep& step) {
                             count > 0 ? std::to_string(count).c_str() : nullptr);
 }
 
-void CrashTable(const std::string& setupPath, const TStep& step) {
-    const std::string& state = Field(step, 0);
-    const std::string install = "/S /LOG=C:\\crash-table.log";
+}  // namespace
+
+void PlayCrashTable(const std::string& setupPath,
+                    const std::string& state,
+                    const std::string& road,
+                    const TCrashRound& round) {
     // A start that finishes what a crashed run left, then refuses its folder: it changes
     // nothing else.
     const std::string recover = "/S /D=C:\\";
 
     PrepareState(state);
     const std::string before = Snapshot();
-    if (RunSetup(setupPath, install, 0) != 0)
-        Fail("setup " + install + " did not install from the state " + Quoted(state));
+    if (round(0) != 0)
+        Fail("setup (" + road + ") did not install from the state " + Quoted(state));
     const std::string complete = Snapshot();
     if (complete == before)
         Fail("the install changed nothing");
@@ -278,7 +281,7 @@ void CrashTable(const std::string& setupPath, const TStep& step) {
         PrepareState(state);
         if (Snapshot() != before)
             Fail("the state " + Quoted(state) + " cannot be made again");
-        const DWORD code = RunSetup(setupPath, install, step);
+        const DWORD code = round(step);
         if (code == 0) {
             if (Snapshot() != complete)
                 Fail("the run that outlived its crash point " + std::to_string(step) +
@@ -311,15 +314,19 @@ void CrashTable(const std::string& setupPath, const TStep& step) {
     if (crashed == 0 || completeFrom == 0)
         Fail("the table met " + std::to_string(crashed) +
              " crash points, and none after the commit's point of no return");
-    std::cout << "crash-table " << state << ": " << crashed
+    std::cout << "crash-table " << road << " " << state << ": " << crashed
               << " crash points, as before up to step " << completeFrom - 1
               << ", complete from step " << completeFrom << std::endl;
     PrepareState(state);
 }
 
-}  // namespace
 
 void AddTransactionSteps(TStepHandlers& handlers, const std::string& setupPath) {
     handlers["crash-after"] = CrashAfter;
-    handlers["crash-table"] = [setupPath](const TStep& step) { CrashTable(setupPath, step); };
+    handlers["crash-table"] = [setupPath](const TStep& step) {
+        const std::string install = "/S /LOG=C:\\crash-table.log";
+        PlayCrashTable(setupPath, Field(step, 0), "silent", [&](int crashAfter) {
+            return RunSetup(setupPath, install, crashAfter);
+        });
+    };
 }

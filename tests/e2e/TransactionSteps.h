@@ -11,9 +11,22 @@
 //       point of no return, equal to the complete install (and so for every later N). Ends at
 //       the first N that the install outlives; prints how many steps it crashed after.
 
+//   crash-table-wizard | fresh|upgrade   (Driver.cpp: the same through the wizard, walked with the
+//       default choices, the previous-install warning answered Yes)
+
+#include <functional>
 #include <string>
 
 #include "StepSupport.h"
 
 // setupPath: the program under test.
 void AddTransactionSteps(TStepHandlers& handlers, const std::string& setupPath);
+
+// One round of a crash table on one road: setup started with the crash point `crashAfter` (0:
+// none), walked to its end; its exit code.
+using TCrashRound = std::function<DWORD(int crashAfter)>;
+// The table of crash-table over `state`, each round played by `round`.
+void PlayCrashTable(const std::string& setupPath,
+                    const std::string& state,
+                    const std::string& road,
+                    const TCrashRound& round);
