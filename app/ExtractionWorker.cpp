@@ -22,9 +22,7 @@ TProcessFilesThread::TProcessFilesThread(HWND ownerWindow, TInstallSession& sess
 }
 
 void TProcessFilesThread::Execute() {
-    const TExtractResult result = FSession.Engine.ExtractPayload(*this);
-    ExtractionStopped = result == ResultStopped;
-    Report(WM_EXTRACT_DONE, result);
+    Report(WM_EXTRACT_DONE, FSession.Engine.ExtractPayload(*this));
 }
 
 // "The same or newer file exists...", owned by the progress page, captioned with the entry's

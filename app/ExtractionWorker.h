@@ -22,8 +22,6 @@ public:
 
     // True when the destination folder chain could not be created; no thread runs then.
     bool FolderFailed = false;
-    // Set by the thread when a stop request ended the extraction; read once it has ended.
-    bool ExtractionStopped = false;
 
     // As the engine's listener, on the extraction thread.
     bool AskOverwrite(const std::string& entryName) override;
