@@ -132,29 +132,31 @@ int Uninstall(const TRemoveOptions& options) {
         MessageBoxA(nullptr, ConfirmText, Caption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return Declined;
 
-    // Running from the install folder: this file and the folder go after this process ends.
+    // Running from an install folder: this file and the folder go after this process ends.
     // It goes by the record's name for it from here on, which the record's lines match.
-    const std::string installedSelf =
-        record.InstallFolder.empty() ? "" : record.InstallFolder + "\\" + UninstallerName;
-    const bool runsFromInstallFolder = IsSameProgram(Platform::ProgramPath(), installedSelf);
-    const std::string self = runsFromInstallFolder ? installedSelf : "";
+    const std::string self = RecordedPathOf(record, Platform::ProgramPath());
 
     TRemovalOutcome outcome = RemoveProduct(record, self);
-    if (runsFromInstallFolder && outcome.KeptFileIsOurs &&
+    // While something stays, so does the uninstaller that Add/Remove Programs starts for it.
+    if (!self.empty() && outcome.KeptFileIsOurs && outcome.NotRemoved.empty() &&
         !StartFinishingCopy(self, outcome.FoldersForLater)) {
         outcome.NotRemoved.push_back(self);
-        if (!outcome.FolderKeptForUserFiles)
+        outcome.Stayed.Files.push_back(outcome.KeptFileLine);
+        outcome.KeptFileIsOurs = false;
+        if (outcome.FoldersKeptForUserFiles.empty())
             outcome.NotRemoved.insert(outcome.NotRemoved.end(), outcome.FoldersForLater.begin(),
                                       outcome.FoldersForLater.end());
     }
+    RemoveRecords(record, outcome);
 
     std::string message = outcome.NotRemoved.empty() ? RemovedText : PartlyRemovedText;
     for (const std::string& item : outcome.NotRemoved)
         message += "\n" + item;
-    if (outcome.FolderKeptForUserFiles)
-        message += (outcome.NotRemoved.empty() ? " The folder " : "\n\nThe folder ") +
-                   record.InstallFolder +
+    for (size_t i = 0; i < outcome.FoldersKeptForUserFiles.size(); i++) {
+        const char* lead = i > 0 ? "\n" : outcome.NotRemoved.empty() ? " " : "\n\n";
+        message += lead + std::string("The folder ") + outcome.FoldersKeptForUserFiles[i] +
                    " was kept: it holds files that were not installed with Lunar Tapestry.";
+    }
     if (!outcome.RemovedAtRestart.empty()) {
         message += std::string("\n\n") + InUseText;
         for (const std::string& item : outcome.RemovedAtRestart)

@@ -14,6 +14,7 @@
 #include "Registry_win32.h"
 #include "ScopedKey_win32.h"
 #include "Shortcuts_win32.h"
+#include "SystemLibraries_win32.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ const char ScreenSaverValue[] = "SCRNSAVE.EXE";
 // The folders that the record's paths must lie in, each empty when unknown or unusable.
 struct TRemovalPlaces {
     std::string InstallFolder;  // the record's, when it is a plain full path and not a root
+    // The install folder and every folder where an earlier install of this record put the
+    // uninstaller (a reinstall into another folder keeps the first folder's lines).
+    std::vector<std::string> InstallFolders;
     std::string WindowsFolder;
     std::string ProgramsFolder;
 };
@@ -32,7 +36,7 @@ enum class TFileRemoval {
     Removed,    // gone, or was never there
     Changed,    // not what setup wrote: kept
     AtRestart,  // in use: the system removes it at the next start
-    Failed,     // could not be removed
+    Failed,     // could not be removed, or not to be touched (a link where setup wrote a file)
 };
 
 bool Exists(const std::string& path) {
@@ -44,6 +48,21 @@ std::string UsableFolder(const std::string& folder) {
     return IsPlainFullPath(normal) && !IsRootFolder(normal) ? normal : std::string();
 }
 
+bool IsIn(const std::string& path, const std::string& folder) {
+    return !folder.empty() && IsInsideFolder(path, folder);
+}
+
+bool IsSameOrAbove(const std::string& folder, const std::string& place) {
+    return !place.empty() && (IsSamePath(folder, place) || IsInsideFolder(place, folder));
+}
+
+bool IsInstallFolder(const std::string& folder, const TRemovalPlaces& places) {
+    for (const std::string& place : places.InstallFolders)
+        if (IsSamePath(folder, place))
+            return true;
+    return false;
+}
+
 TRemovalPlaces PlacesOf(const TInstallRecord& record) {
     TRemovalPlaces places;
     places.InstallFolder = UsableFolder(record.InstallFolder);
@@ -52,11 +71,31 @@ TRemovalPlaces PlacesOf(const TInstallRecord& record) {
     if (length > 0 && length < sizeof(windows))
         places.WindowsFolder = UsableFolder(windows);
     places.ProgramsFolder = UsableFolder(GetProgramsFolder());
+    if (!places.InstallFolder.empty())
+        places.InstallFolders.push_back(places.InstallFolder);
+    // Setup puts the uninstaller into every install folder and records it there. A folder
+    // that holds (or is) the Windows or the Programs folder is no install folder, whatever a
+    // record says.
+    for (const TLoggedFile& file : record.Log.Files) {
+        if (CheckPathNames(file.Path) != TPathProblem::None ||
+            !IsSamePath(NameOfPath(file.Path), UninstallerName))
+            continue;
+        const std::string folder = UsableFolder(FolderOfPath(file.Path));
+        if (folder.empty() || IsInstallFolder(folder, places) ||
+            IsSameOrAbove(folder, places.WindowsFolder) ||
+            IsSameOrAbove(folder, places.ProgramsFolder) ||
+            (!places.ProgramsFolder.empty() && IsInsideFolder(folder, places.ProgramsFolder)))
+            continue;
+        places.InstallFolders.push_back(folder);
+    }
     return places;
 }
 
-bool IsIn(const std::string& path, const std::string& folder) {
-    return !folder.empty() && IsInsideFolder(path, folder);
+bool IsInAnInstallFolder(const std::string& path, const TRemovalPlaces& places) {
+    for (const std::string& place : places.InstallFolders)
+        if (IsInsideFolder(path, place))
+            return true;
+    return false;
 }
 
 // The screen saver setup puts into the Windows folder (or, when that has no room, into the
@@ -66,67 +105,168 @@ bool IsScreenSaverFile(const std::string& path, const TRemovalPlaces& places) {
         return false;
     const std::string folder = FolderOfPath(path);
     return (!places.WindowsFolder.empty() && IsSamePath(folder, places.WindowsFolder)) ||
-           (!places.InstallFolder.empty() && IsSamePath(folder, places.InstallFolder));
+           IsInstallFolder(folder, places);
 }
 
 // A file the record may name: in the install folder, the screen saver, or the settings
 // shortcut below the Programs folder.
 bool MayRemoveFile(const std::string& path, const TRemovalPlaces& places) {
-    if (IsIn(path, places.InstallFolder) || IsScreenSaverFile(path, places))
+    if (IsInAnInstallFolder(path, places) || IsScreenSaverFile(path, places))
         return true;
     return IsIn(path, places.ProgramsFolder) && IsSamePath(NameOfPath(path), SettingsShortcutName);
 }
 
-// A folder the record may name: the install folder or one of its parents (setup made the whole
+// A folder the record may name: an install folder or one of its parents (setup made the whole
 // chain), or a group folder below the Programs folder. Never a root.
 bool MayRemoveFolder(const std::string& folder, const TRemovalPlaces& places) {
     if (!IsPlainFullPath(folder) || IsRootFolder(NormalFolder(folder)))
         return false;
-    if (!places.InstallFolder.empty() &&
-        (IsSamePath(folder, places.InstallFolder) || IsInsideFolder(places.InstallFolder, folder)))
-        return true;
+    for (const std::string& place : places.InstallFolders)
+        if (IsSameOrAbove(folder, place))
+            return true;
     return IsIn(folder, places.ProgramsFolder);
 }
 
-// Removes the file while it is still what setup wrote (`expected`). The file stays open for
-// reading while it is checked and deleted, so nobody can change it in between.
+// True when a folder on the way from the place that holds `path` down to it is a link (a
+// junction or a symbolic link): a record line through it would reach a file elsewhere.
+bool PassesThroughLink(const std::string& path, const TRemovalPlaces& places) {
+    std::string place;
+    for (const std::string& folder : places.InstallFolders)
+        if (IsInsideFolder(path, folder) && folder.size() > place.size())
+            place = folder;
+    for (const std::string* folder : {&places.WindowsFolder, &places.ProgramsFolder})
+        if (IsIn(path, *folder) && folder->size() > place.size())
+            place = *folder;
+    if (place.empty())
+        return true;
+    // The install folder itself too: no user can replace it (setup protects a folder it makes
+    // outside Program Files), but one that existed before may have been made a link since.
+    const std::string normal = WithBackslashes(path);
+    const size_t first = IsInstallFolder(place, places) ? place.size() : place.size() + 1;
+    for (size_t at = normal.find('\\', first); at != std::string::npos;
+         at = normal.find('\\', at + 1)) {
+        const DWORD attributes = GetFileAttributesA(normal.substr(0, at).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return true;
+    }
+    return false;
+}
+
+// The kernel's own calls for a handle's attributes and its deletion: they work on every
+// system the programs run on (SetFileInformationByHandle came with Windows Vista).
+struct TIoStatus {
+    union {
+        LONG Status;
+        void* Pointer;
+    };
+    ULONG_PTR Information;
+};
+struct TBasicInformation {
+    LARGE_INTEGER CreationTime, LastAccessTime, LastWriteTime, ChangeTime;  // 0: unchanged
+    ULONG FileAttributes;
+};
+struct TDispositionInformation {
+    BOOLEAN DeleteFile;
+};
+using TSetInformationFile = LONG(WINAPI*)(HANDLE, TIoStatus*, void*, ULONG, int);
+constexpr int BasicInformationClass = 4;
+constexpr int DispositionInformationClass = 13;
+
+bool SetFileInformation(HANDLE file, void* information, ULONG size, int informationClass) {
+    const auto setInformation =
+        SystemEntry<TSetInformationFile>("ntdll.dll", "NtSetInformationFile");
+    TIoStatus status = {};
+    return setInformation &&
+           setInformation(file, &status, information, size, informationClass) >= 0;
+}
+
+// Deletes the open file: its name goes when the last handle closes. A read-only file loses
+// that attribute first (the system refuses to delete it otherwise), and gets it back when it
+// cannot be deleted.
+bool DeleteOpenFile(HANDLE file, DWORD attributes) {
+    TBasicInformation basic = {};
+    const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnly) {
+        basic.FileAttributes = (attributes & ~FILE_ATTRIBUTE_READONLY) | FILE_ATTRIBUTE_NORMAL;
+        SetFileInformation(file, &basic, sizeof(basic), BasicInformationClass);
+    }
+    TDispositionInformation disposition = {TRUE};
+    if (SetFileInformation(file, &disposition, sizeof(disposition), DispositionInformationClass))
+        return true;
+    if (readOnly) {
+        basic.FileAttributes = attributes;
+        SetFileInformation(file, &basic, sizeof(basic), BasicInformationClass);
+    }
+    return false;
+}
+
+// True when the open file is a plain disk file, not a link, and is what setup wrote.
+bool IsUnchangedFile(HANDLE file, const TFileFacts& expected, DWORD& attributes) {
+    // A port, a pipe or a console under a file's name (a link can put one there): no file that
+    // setup wrote, and a read from it may wait for ever or never end.
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
+        (information.dwFileAttributes &
+         (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        return false;
+    attributes = information.dwFileAttributes;
+    TFileFacts found;
+    return ReadFileFacts(reinterpret_cast<Platform::FileHandle>(file), found) && found == expected;
+}
+
+// Removes the file while it is still what setup wrote (`expected`), through the handle that
+// checked it: opened without delete or write sharing and without following a link, so that
+// nobody can change, rename or swap it between the check and its deletion.
 TFileRemoval RemoveFileIfUnchanged(const std::string& path, const TFileFacts& expected) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | DELETE | FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return TFileRemoval::Removed;
-        // Held open without read sharing: there, but not to be checked, let alone removed.
-        if (error == ERROR_SHARING_VIOLATION)
+        if (error != ERROR_SHARING_VIOLATION) {
+            // A folder by that name, or a file we may not delete: nothing tells that it is
+            // ours, or it is and stays.
+            const DWORD attributes = GetFileAttributesA(path.c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES)
+                return TFileRemoval::Removed;
+            return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? TFileRemoval::Changed
+                                                           : TFileRemoval::Failed;
+        }
+        // Open elsewhere without delete sharing, as a running screen saver is: when it can be
+        // read and is ours, the system removes it at the next start. Held without read sharing:
+        // there, but not to be checked, let alone removed.
+        file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
             return TFileRemoval::Failed;
-        // Not readable, or a folder by that name: nothing tells that it is ours.
-        return Exists(path) ? TFileRemoval::Changed : TFileRemoval::Removed;
-    }
-    // A port, a pipe or a console under a file's name (a link can put one there): no file that
-    // setup wrote, and a read from it may wait for ever or never end.
-    if (GetFileType(file) != FILE_TYPE_DISK) {
+        DWORD attributes = 0;
+        const bool ours = IsUnchangedFile(file, expected, attributes);
+        const bool scheduled =
+            ours && MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
         CloseHandle(file);
-        return TFileRemoval::Failed;
+        if (scheduled)
+            return TFileRemoval::AtRestart;
+        return ours ? TFileRemoval::Failed : TFileRemoval::Changed;
     }
-    TFileFacts found;
-    const bool read = ReadFileFacts(reinterpret_cast<Platform::FileHandle>(file), found);
-    if (!read || found != expected) {
+    DWORD attributes = 0;
+    if (!IsUnchangedFile(file, expected, attributes)) {
+        BY_HANDLE_FILE_INFORMATION information;
+        const bool link = GetFileType(file) != FILE_TYPE_DISK ||
+                          (GetFileInformationByHandle(file, &information) &&
+                           (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT));
         CloseHandle(file);
-        return TFileRemoval::Changed;
+        // A link or a device where setup wrote a file: someone put it there; it is listed.
+        return link ? TFileRemoval::Failed : TFileRemoval::Changed;
     }
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    const bool deleted = DeleteFileA(path.c_str()) != 0;
-    const DWORD error = GetLastError();
+    const bool deleted = DeleteOpenFile(file, attributes);
     CloseHandle(file);  // a deleted file goes now
     if (deleted)
         return TFileRemoval::Removed;
-    // A running program's file, or one held open without delete sharing: the system removes
-    // it at the next start (the uninstaller runs with the rights that needs).
-    if ((error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) &&
-        MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+    // A running program's image cannot be deleted while it runs: the system removes it at the
+    // next start (the uninstaller runs with the rights that needs).
+    if (MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
         return TFileRemoval::AtRestart;
     return TFileRemoval::Failed;
 }
@@ -208,36 +348,50 @@ bool Holds(const std::string& folder, const std::string& file) {
     return !file.empty() && IsInsideFolder(file, folder);
 }
 
-// What setup's record names, checked path by path. Returns the screen saver it named.
+// What setup's record names, checked path by path. Returns the screen saver it named. What
+// stays of what the record names goes to `outcome.Stayed`; a line that is not to be touched
+// (a name the system changes, a place outside the install's folders, a way through a link) is
+// listed in NotRemoved while it names something, never passed over.
 std::string RemoveRecorded(const TInstallLog& log,
                            const TRemovalPlaces& places,
                            const std::string& keepFile,
                            TRemovalOutcome& outcome) {
     std::string screenSaver;
     for (const TLoggedFile& file : log.Files) {
-        if (CheckPathNames(file.Path) != TPathProblem::None) {
-            // Never opened: a device's name opens the device, and a name the system shortens
-            // opens another file than the one named. Setup writes no such path.
-            outcome.NotRemoved.push_back(file.Path);
+        // A name that fails the path rule is never opened, not even to see whether it is
+        // there: a device's name opens the device, and a name the system shortens opens
+        // another file than the one named. Setup writes no such path.
+        const bool plain = CheckPathNames(file.Path) == TPathProblem::None;
+        if (!plain || !MayRemoveFile(file.Path, places) || PassesThroughLink(file.Path, places)) {
+            if (!plain || Exists(file.Path)) {
+                outcome.NotRemoved.push_back(file.Path);
+                outcome.Stayed.Files.push_back(file);
+            }
             continue;
         }
-        if (!MayRemoveFile(file.Path, places))
-            continue;  // a record edited to name something else
         if (IsScreenSaverFile(file.Path, places))
             screenSaver = file.Path;
         if (!keepFile.empty() && IsSamePath(file.Path, keepFile)) {
             TFileFacts facts;
             outcome.KeptFileIsOurs = ReadFileFacts(keepFile, facts) && facts == file.Facts;
+            if (outcome.KeptFileIsOurs)
+                outcome.KeptFileLine = file;
             continue;
         }
-        Note(RemoveFileIfUnchanged(file.Path, file.Facts), file.Path, outcome);
+        const TFileRemoval removal = RemoveFileIfUnchanged(file.Path, file.Facts);
+        Note(removal, file.Path, outcome);
+        if (removal == TFileRemoval::Failed)
+            outcome.Stayed.Files.push_back(file);
     }
     std::vector<std::string> folders;
     for (const std::string& folder : log.Folders) {
-        if (CheckPathNames(folder) != TPathProblem::None)
-            outcome.NotRemoved.push_back(folder);  // as a file's path above
-        else if (MayRemoveFolder(folder, places))
+        const bool plain = CheckPathNames(folder) == TPathProblem::None;
+        if (plain && MayRemoveFolder(folder, places)) {
             folders.push_back(NormalFolder(folder));
+        } else if (!plain || Exists(folder)) {  // as a file's line above
+            outcome.NotRemoved.push_back(folder);
+            outcome.Stayed.Folders.push_back(folder);
+        }
     }
     // Deepest first: a folder's sub-folders go before it.
     std::stable_sort(
@@ -249,14 +403,18 @@ std::string RemoveRecorded(const TInstallLog& log,
             continue;
         if (Holds(folder, keepFile)) {
             outcome.FoldersForLater.push_back(folder);
-            if (IsSamePath(folder, places.InstallFolder) && !FolderHoldsOnly(folder, keepFile))
-                outcome.FolderKeptForUserFiles = true;
+            if (IsInstallFolder(folder, places) && !FolderHoldsOnly(folder, keepFile))
+                outcome.FoldersKeptForUserFiles.push_back(folder);
             continue;
         }
-        if (Exists(folder) && !RemoveDirectoryA(folder.c_str()) &&
-            IsSamePath(folder, places.InstallFolder))
-            outcome.FolderKeptForUserFiles = true;  // it holds what setup did not put there
+        if (Exists(folder) && !RemoveDirectoryA(folder.c_str()) && IsInstallFolder(folder, places))
+            outcome.FoldersKeptForUserFiles.push_back(folder);  // it holds what setup did not put
     }
+    // The folders that are still there stay in the record, parents first, as it names them.
+    for (const std::string& folder : log.Folders)
+        if (CheckPathNames(folder) == TPathProblem::None && MayRemoveFolder(folder, places) &&
+            Exists(folder))
+            outcome.Stayed.Folders.push_back(folder);
     return screenSaver;
 }
 
@@ -298,7 +456,7 @@ std::string RemoveByPayloadNames(const TInstallRecord& record,
     const std::string& folder = places.InstallFolder;
     if (!folder.empty() && Exists(folder)) {
         if (!FolderHoldsOnly(folder, keepFile))
-            outcome.FolderKeptForUserFiles = true;
+            outcome.FoldersKeptForUserFiles.push_back(folder);
         else if (Holds(folder, keepFile))
             outcome.FoldersForLater.push_back(folder);
         else if (!RemoveDirectoryA(folder.c_str()))
@@ -333,19 +491,48 @@ bool FolderHoldsOnly(const std::string& folder, const std::string& except) {
     return onlyThat;
 }
 
+std::string RecordedPathOf(const TInstallRecord& record, const std::string& program) {
+    const TRemovalPlaces places = PlacesOf(record);
+    for (const std::string& folder : places.InstallFolders) {
+        const std::string path = folder + "\\" + UninstallerName;
+        if (IsSameProgram(program, path))
+            return path;
+    }
+    return "";
+}
+
 TRemovalOutcome RemoveProduct(const TInstallRecord& record, const std::string& keepFile) {
     TRemovalOutcome outcome;
     const TRemovalPlaces places = PlacesOf(record);
     const std::string screenSaver = record.LogFound
                                         ? RemoveRecorded(record.Log, places, keepFile, outcome)
                                         : RemoveByPayloadNames(record, places, keepFile, outcome);
-    ClearScreenSaverChoice(screenSaver);
+    // The user's choice goes with the file; while the file stays, so does the choice.
+    if (!screenSaver.empty() &&
+        (!Exists(screenSaver) || std::find(outcome.RemovedAtRestart.begin(),
+                                           outcome.RemovedAtRestart.end(),
+                                           screenSaver) != outcome.RemovedAtRestart.end()))
+        ClearScreenSaverChoice(screenSaver);
+    return outcome;
+}
 
+void RemoveRecords(const TInstallRecord& record, TRemovalOutcome& outcome) {
+    if (!outcome.NotRemoved.empty()) {
+        // Add/Remove Programs must still be able to remove what stayed: the entries stay,
+        // and the record names only what stayed (with the uninstaller, which stays with it).
+        if (record.LogFound) {
+            TInstallLog stayed = outcome.Stayed;
+            if (outcome.KeptFileIsOurs)
+                stayed.Files.push_back(outcome.KeptFileLine);
+            if (!WriteInstallLog(ProductKey, stayed))
+                outcome.NotRemoved.push_back(std::string("HKEY_LOCAL_MACHINE\\") + ProductKey);
+        }
+        return;
+    }
     RemoveKey(std::string(AppPathsKey) + "\\" + ScreenSaverFileName, outcome);
     RemoveKey(UninstallKey, outcome);
     RemoveKey(ProductKey, outcome);
     for (const char* parent : ProductParentKeys)
         if (KeyIsEmpty(parent))
             RegDeleteKeyA(HKEY_LOCAL_MACHINE, parent);
-    return outcome;
 }

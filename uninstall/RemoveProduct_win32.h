@@ -3,13 +3,16 @@
 // (InstallLog.h): each file it names, only while its size and CRC-32 are still those setup wrote,
 // and each folder setup created, only when empty; without one (an older setup): the payload's files
 // by name in the install folder, each only while it equals the payload's file. Every path read back
-// from the registry is checked first: a full path whose names pass the one path rule (a record line
-// that fails it is listed in NotRemoved and never opened), inside the folder it belongs to (the
-// install folder; the Windows folder for the screen saver; the Programs folder for the shortcut and
-// its group). Then the settings shortcut, the product, App Paths and Uninstall keys with the
-// product's emptied parent keys. A file in use is left to the system to remove at the next start; a
-// file is read only when the system calls it a disk file. Never removes a file setup did not
-// install: a folder that still holds the user's own files stays. UI thread.
+// from the registry is checked first: a full path whose names pass the one path rule, inside the
+// folder it belongs to (an install folder: the recorded one, or one where an earlier install of the
+// record put the uninstaller; the Windows folder for the screen saver; the Programs folder for the
+// shortcut and its group), reached through no link. A line that fails a check is never passed over:
+// while it names something, it is listed in NotRemoved. A file is checked and deleted through one
+// handle that nobody else may write, delete or rename through, opened without following a link; a
+// file in use is left to the system to remove at the next start. Never removes a file setup did
+// not install: a folder that still holds the user's own files stays. Then the records
+// (RemoveRecords): the product, App Paths and Uninstall keys with the product's emptied parent
+// keys, unless something stayed. UI thread.
 
 #include <string>
 #include <vector>
@@ -19,16 +22,32 @@
 struct TRemovalOutcome {
     std::vector<std::string> NotRemoved;        // what could not be removed, one item a line
     std::vector<std::string> RemovedAtRestart;  // in use now; the system removes them at start
-    bool FolderKeptForUserFiles = false;        // the install folder holds files setup did not put
-    // `keepFile` is what setup installed (so it is to be removed once it is free), and the
-    // folders setup created that hold it, deepest first, to remove after it when empty.
+    // Install folders that hold files setup did not put there: they stay.
+    std::vector<std::string> FoldersKeptForUserFiles;
+    // `keepFile` is what setup installed (so it is to be removed once it is free; its record
+    // line), and the folders setup created that hold it, deepest first, to remove after it
+    // when empty.
     bool KeptFileIsOurs = false;
+    TLoggedFile KeptFileLine;
     std::vector<std::string> FoldersForLater;
+    // The record's lines of what stays: the files in NotRemoved and the folders still there.
+    TInstallLog Stayed;
 };
 
 // `keepFile`: a file of the install folder to leave for later (the running uninstaller), or
 // empty. The folders that hold it are then left too (FoldersForLater).
 TRemovalOutcome RemoveProduct(const TInstallRecord& record, const std::string& keepFile);
+
+// After RemoveProduct (and whatever the caller could not remove added to `outcome.NotRemoved`):
+// with nothing left, removes the product, App Paths and Uninstall keys and the product's emptied
+// parent keys; otherwise keeps them so that Add/Remove Programs can remove the rest later, with
+// the record rewritten to name only what stayed and the uninstaller `keepFile`. A key that cannot
+// be removed or rewritten is added to NotRemoved.
+void RemoveRecords(const TInstallRecord& record, TRemovalOutcome& outcome);
+
+// The record's path of the running program `program` when it is the uninstaller of one of the
+// record's install folders (however either is written); empty otherwise.
+std::string RecordedPathOf(const TInstallRecord& record, const std::string& program);
 
 // True when the running program's path `self` names the file `installedSelf`, however either
 // is written: with short 8.3 names (a start by the short name), or with a name's closing dots

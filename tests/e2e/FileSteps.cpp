@@ -126,10 +126,13 @@ public:
     // Open for reading with read sharing only, as a running program's file is in use on
     // Windows: it can be read, not deleted, until it is released.
     void HoldFile(const TStep& step) {
+        // As a running program holds its file (others may read it), or with "exclusive" as a
+        // program that shares it with nobody.
         const std::string& path = Field(step, 0);
+        const bool exclusive = step.Fields.size() > 1 && Field(step, 1) == "exclusive";
         auto held = std::make_unique<TFileHandle>(CreateFileA(path.c_str(), GENERIC_READ,
-                                                              FILE_SHARE_READ, nullptr,
-                                                              OPEN_EXISTING, 0, nullptr));
+                                                              exclusive ? 0 : FILE_SHARE_READ,
+                                                              nullptr, OPEN_EXISTING, 0, nullptr));
         if (!held->IsOpen())
             Fail("cannot open " + Quoted(path) + " (" + ErrorText(GetLastError()) + ")");
         FHeld[Lower(path)] = std::move(held);

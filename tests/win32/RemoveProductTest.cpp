@@ -4,12 +4,14 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "FileFacts.h"
 #include "InstallLog.h"
 #include "InstallRecord_win32.h"
+#include "PathChecks.h"
 #include "PayloadFiles.h"
 #include "ProductIdentity.h"
 #include "Registry_win32.h"
@@ -132,6 +134,39 @@ struct TFakeInstall {
     std::string File(const char* name) const { return Folder + "\\" + name; }
 };
 
+// What the record names after a removal that left something.
+std::vector<std::string> RecordedPaths() {
+    TInstallLog log;
+    std::vector<std::string> paths;
+    if (!ReadInstallLog(ProductKey, log))
+        return {"(no record)"};
+    for (const TLoggedFile& file : log.Files)
+        paths.push_back(file.Path);
+    for (const std::string& folder : log.Folders)
+        paths.push_back(folder + "\\");
+    return paths;
+}
+
+void RemoveAll(const TInstallRecord& record, TRemovalOutcome& outcome) {
+    outcome = RemoveProduct(record, "");
+    RemoveRecords(record, outcome);
+}
+
+void ExpectKeysKept() {
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, ProductKey));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, UninstallKey));
+    EXPECT_TRUE(
+        KeyExists(HKEY_LOCAL_MACHINE, std::string(AppPathsKey) + "\\" + ScreenSaverFileName));
+}
+
+void ClearKeys() {
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(AppPathsKey) + "\\" + ScreenSaverFileName).c_str());
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, UninstallKey);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, ProductKey);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik\\Lunar tapestry");
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik");
+}
+
 void ExpectKeysGone() {
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, ProductKey));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallKey));
@@ -162,14 +197,15 @@ TEST(RemoveProduct, RemovesWhatTheRecordNamesWhileItIsWhatSetupWrote) {
     EXPECT_TRUE(record.UninstallKeyFound);
     EXPECT_TRUE(record.LogFound);
     EXPECT_EQ(record.InstallFolder, install.Folder);  // the trailing separator dropped
-    const TRemovalOutcome outcome = RemoveProduct(record, "");
+    TRemovalOutcome outcome;
+    RemoveAll(record, outcome);
     CloseHandle(lockedHandle);
     CloseHandle(inUse);
 
     EXPECT_EQ(outcome.NotRemoved, std::vector<std::string>{locked});
     EXPECT_EQ(outcome.RemovedAtRestart, std::vector<std::string>{install.Saver});
     EXPECT_NE(PendingRemovals().find(install.Saver), std::string::npos) << PendingRemovals();
-    EXPECT_TRUE(outcome.FolderKeptForUserFiles);
+    EXPECT_EQ(outcome.FoldersKeptForUserFiles, std::vector<std::string>{install.Folder});
     for (const char* name : InstallFolderFiles) {
         SCOPED_TRACE(name);
         const std::string path = install.File(name);
@@ -178,12 +214,20 @@ TEST(RemoveProduct, RemovesWhatTheRecordNamesWhileItIsWhatSetupWrote) {
     EXPECT_TRUE(Exists(userFile));
     EXPECT_FALSE(Exists(install.GroupFolder));
     EXPECT_TRUE(Exists(GetProgramsFolder()));
+    EXPECT_EQ(ChosenScreenSaver(), "");  // the screen saver goes at the next start
+    // The locked file stays: so do the entries, with a record of only what stayed, which a
+    // second removal finishes once the file is free.
+    ExpectKeysKept();
+    EXPECT_EQ(RecordedPaths(), (std::vector<std::string>{locked, install.Folder + "\\"}));
+    TRemovalOutcome second;
+    RemoveAll(ReadInstallRecord(), second);
+    EXPECT_TRUE(second.NotRemoved.empty());
+    EXPECT_FALSE(Exists(locked));
+    EXPECT_EQ(second.FoldersKeptForUserFiles, std::vector<std::string>{install.Folder});
     ExpectKeysGone();
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik"));
-    EXPECT_EQ(ChosenScreenSaver(), "");
 
     DeleteFileA(install.Saver.c_str());
-    DeleteFileA(locked.c_str());
     DeleteFileA(changed.c_str());
     DeleteFileA(userFile.c_str());
     RemoveDirectoryA(install.Folder.c_str());
@@ -221,14 +265,20 @@ TEST(RemoveProduct, EditedRecordsRemoveNothingOutsideWhatSetupWrote) {
     const std::string otherLink = install.GroupFolder + "\\Mine.lnk";
     WriteTextFile(otherLink, "link");
 
-    const TRemovalOutcome outcome = RemoveProduct(ReadInstallRecord(), "");
-    // The lines with ".." parts are refused unopened and listed; the others outside the
-    // install's folders are passed over.
+    TRemovalOutcome outcome;
+    RemoveAll(ReadInstallRecord(), outcome);
+    // The lines with ".." parts are refused unopened; those outside the install's folders are
+    // declined. Each is listed while it names something, never passed over.
     const std::vector<std::string> refused = {
-        install.Folder + "\\..\\Outside\\Readme.txt", install.Folder + "\\..\\Outside\\Empty",
-        GetProgramsFolder() + "\\..\\..\\..\\lt-remove-test\\Outside"};
+        victim,
+        otherSaver,
+        install.Folder + "\\..\\Outside\\Readme.txt",
+        emptyFolder,
+        install.Folder + "\\..\\Outside\\Empty",
+        GetProgramsFolder() + "\\..\\..\\..\\lt-remove-test\\Outside",
+        "C:\\"};
     EXPECT_EQ(outcome.NotRemoved, refused);
-    EXPECT_FALSE(outcome.FolderKeptForUserFiles);
+    EXPECT_TRUE(outcome.FoldersKeptForUserFiles.empty());
     EXPECT_FALSE(Exists(install.Folder));
     EXPECT_FALSE(Exists(install.Saver));
     EXPECT_TRUE(Exists(victim));
@@ -238,22 +288,27 @@ TEST(RemoveProduct, EditedRecordsRemoveNothingOutsideWhatSetupWrote) {
     EXPECT_FALSE(Exists(install.GroupFolder + "\\" + SettingsShortcutName));
     EXPECT_TRUE(Exists(otherLink));
     EXPECT_TRUE(Exists(GetProgramsFolder() + "\\Tools"));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik\\Lunar tapestry"));
+    ExpectKeysKept();  // what the record names stays, so does the record
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik\\Other product"));
     EXPECT_EQ(ChosenScreenSaver(), "C:\\other.scr");
+    ClearKeys();
 
-    // The install folder named elsewhere: the record's files are then outside it, and the
-    // files in the named folder are not in the record. Nothing goes.
+    // The install folder named elsewhere: the record's files are still in the folder where it
+    // put the uninstaller (as after a reinstall into another folder), and go from there; the
+    // named folder's files are not in the record and stay.
     TFakeInstall again("Lunar tapestry");
     SetString(HKEY_LOCAL_MACHINE, ProductKey, "InstallDir", outside);
-    const TRemovalOutcome elsewhere = RemoveProduct(ReadInstallRecord(), "");
+    TRemovalOutcome elsewhere;
+    RemoveAll(ReadInstallRecord(), elsewhere);
     EXPECT_TRUE(elsewhere.NotRemoved.empty());
     for (const char* name : InstallFolderFiles)
-        EXPECT_TRUE(Exists(again.File(name))) << name;
+        EXPECT_FALSE(Exists(again.File(name))) << name;
+    EXPECT_FALSE(Exists(again.Folder));
     EXPECT_TRUE(Exists(otherReadme));
     EXPECT_TRUE(Exists(victim));
     EXPECT_TRUE(Exists(emptyFolder));
-    EXPECT_FALSE(Exists(again.Saver));  // in the Windows folder, where setup put it
+    EXPECT_FALSE(Exists(again.Saver));
+    ExpectKeysGone();
 
     for (const char* name : InstallFolderFiles)
         DeleteFileA(again.File(name).c_str());
@@ -267,6 +322,65 @@ TEST(RemoveProduct, EditedRecordsRemoveNothingOutsideWhatSetupWrote) {
     RemoveDirectoryA(outside.c_str());
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik\\Other product");
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvik");
+}
+
+// A reinstall into another folder keeps the first folder's lines in the merged record; both
+// folders' files go, each from its own folder, and the first folder too, as setup made it.
+TEST(RemoveProduct, RemovesFromEveryInstallFolderOfTheRecord) {
+    TFakeInstall first("Lunar tapestry");
+    TInstallLog merged = first.Log;
+    const std::string second = std::string(TestRoot) + "\\Second";
+    CreateDirectoryA(second.c_str(), nullptr);
+    merged.Folders.push_back(second);
+    for (const char* name : InstallFolderFiles) {
+        WriteTextFile(second + "\\" + name, name);
+        merged.Files.push_back(Logged(second + "\\" + name));
+    }
+    EXPECT_TRUE(WriteInstallLog(ProductKey, merged));
+    SetString(HKEY_LOCAL_MACHINE, ProductKey, "InstallDir", second);
+
+    TRemovalOutcome outcome;
+    RemoveAll(ReadInstallRecord(), outcome);
+    EXPECT_TRUE(outcome.NotRemoved.empty());
+    for (const char* name : InstallFolderFiles) {
+        EXPECT_FALSE(Exists(first.File(name))) << name;
+        EXPECT_FALSE(Exists(second + "\\" + name)) << name;
+    }
+    EXPECT_FALSE(Exists(first.Folder));
+    EXPECT_FALSE(Exists(second));
+    EXPECT_FALSE(Exists(first.Saver));
+    ExpectKeysGone();
+}
+
+// A record line that reaches its file through a link (here a folder link inside the install
+// folder, which the build makes: Wine shows a Unix link to a folder as Windows shows a junction)
+// is declined and listed; the file it reaches elsewhere stays, and so do the records.
+TEST(RemoveProduct, DeclinesALineThroughALink) {
+    const std::string install = WithBackslashes(LT_LINK_FIXTURE_DIR "/Install");
+    const std::string linked = install + "\\Linked";
+    const DWORD attributes = GetFileAttributesA(linked.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << linked << " is no folder link here: the line through a link is untried";
+    const std::string victim = linked + "\\victim.txt";
+    WriteTextFile(victim, "victim");
+    const std::string readme = install + "\\Readme.txt";
+    WriteTextFile(readme, "Readme.txt");
+    TInstallLog log;
+    log.Files = {Logged(readme), Logged(victim)};
+    SetString(HKEY_LOCAL_MACHINE, ProductKey, "InstallDir", install);
+    SetString(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayName", "Lunar Tapestry screen saver");
+    EXPECT_TRUE(WriteInstallLog(ProductKey, log));
+
+    TRemovalOutcome outcome;
+    RemoveAll(ReadInstallRecord(), outcome);
+    EXPECT_EQ(outcome.NotRemoved, std::vector<std::string>{victim});
+    EXPECT_TRUE(Exists(victim));
+    EXPECT_FALSE(Exists(readme));
+    EXPECT_EQ(RecordedPaths(), std::vector<std::string>{victim});
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, ProductKey));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, UninstallKey));
+    DeleteFileA(victim.c_str());
+    ClearKeys();
 }
 
 // Record lines whose names the system changes are refused without being opened, and listed.
@@ -293,18 +407,21 @@ TEST(RemoveProduct, RefusesRecordedNamesTheSystemChanges) {
     install.Log.Folders.push_back(install.Folder + "\\Sub ");
     install.WriteLog();
 
-    const TRemovalOutcome outcome = RemoveProduct(ReadInstallRecord(), "");
+    TRemovalOutcome outcome;
+    RemoveAll(ReadInstallRecord(), outcome);
     const std::vector<std::string> refused = {
         readme + ".", devices[0], devices[1], devices[2], deviceFolder, install.Folder + "\\Sub "};
     EXPECT_EQ(outcome.NotRemoved, refused);
     EXPECT_TRUE(Exists(readme));
-    EXPECT_TRUE(outcome.FolderKeptForUserFiles);  // Readme.txt stays in it
+    // Readme.txt stays in it
+    EXPECT_EQ(outcome.FoldersKeptForUserFiles, std::vector<std::string>{install.Folder});
     for (const char* name : InstallFolderFiles) {
         const std::string path = install.File(name);
         EXPECT_EQ(Exists(path), path == readme) << name;
     }
     EXPECT_FALSE(Exists(install.Saver));
-    ExpectKeysGone();
+    ExpectKeysKept();
+    ClearKeys();
 
     DeleteFileA(readme.c_str());
     RemoveDirectoryA(install.Folder.c_str());
@@ -317,9 +434,10 @@ TEST(RemoveProduct, WithoutARecordRemovesOnlyFilesEqualToThePayloads) {
         CopyFileA(LT_PAYLOAD_FILES_DIR "/Readme.txt", install.File("Readme.txt").c_str(), FALSE));
     const TInstallRecord record = ReadInstallRecord();
     EXPECT_FALSE(record.LogFound);
-    const TRemovalOutcome outcome = RemoveProduct(record, "");
+    TRemovalOutcome outcome;
+    RemoveAll(record, outcome);
     EXPECT_TRUE(outcome.NotRemoved.empty());
-    EXPECT_TRUE(outcome.FolderKeptForUserFiles);
+    EXPECT_EQ(outcome.FoldersKeptForUserFiles, std::vector<std::string>{install.Folder});
     EXPECT_FALSE(Exists(install.File("Readme.txt")));
     for (const char* name : InstallFolderFiles) {
         if (std::string(name) != "Readme.txt") {
@@ -339,13 +457,17 @@ TEST(RemoveProduct, WithoutARecordRemovesOnlyFilesEqualToThePayloads) {
 TEST(RemoveProduct, KeepsTheRunningUninstallerAndItsFoldersForLater) {
     TFakeInstall install("Lunar tapestry");
     const std::string self = install.File(UninstallerName);
-    const TRemovalOutcome outcome = RemoveProduct(ReadInstallRecord(), self);
+    const TInstallRecord record = ReadInstallRecord();
+    EXPECT_EQ(RecordedPathOf(record, self), self);
+    TRemovalOutcome outcome = RemoveProduct(record, self);
+    RemoveRecords(record, outcome);
     EXPECT_TRUE(outcome.NotRemoved.empty());
-    EXPECT_FALSE(outcome.FolderKeptForUserFiles);
+    EXPECT_TRUE(outcome.FoldersKeptForUserFiles.empty());
     EXPECT_TRUE(outcome.KeptFileIsOurs);
     EXPECT_EQ(outcome.FoldersForLater, std::vector<std::string>{install.Folder});
     EXPECT_TRUE(Exists(self));
     EXPECT_TRUE(FolderHoldsOnly(install.Folder, self));
+    ExpectKeysGone();
     DeleteFileA(self.c_str());
     RemoveDirectoryA(install.Folder.c_str());
 }
