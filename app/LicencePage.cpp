@@ -4,14 +4,49 @@
 #include <cstring>
 
 #include "ModuleInstance.h"
+#include "TestHooks.h"
 #include "WizardPage.h"
 #include "resource.h"
 
 namespace {
 
-void InitLicenceControl(HWND page, const TLicenceDocument& document) {
-    SendDlgItemMessageA(page, IDC_LICENCE_TEXT, EM_SETBKGNDCOLOR, 0, LicenceBackground);
+// True while a high-contrast scheme is on.
+bool HighContrastOn() {
+#ifdef LT_TEST_HOOKS
+    // Wine keeps no high-contrast state: the scenarios turn it on here, with the scheme's
+    // colours set in the prefix as the system colours.
+    if (TestHookNumber("LT_TEST_HIGH_CONTRAST", 2) == 1)
+        return true;
+#endif
+    HIGHCONTRASTA contrast = {};
+    contrast.cbSize = sizeof(contrast);
+    return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
 
+// Pale yellow, with the document's own colours; under a high-contrast scheme the scheme's
+// window and text colours instead, as on every other page: a dark scheme's light window text
+// on pale yellow cannot be read, nor can a colour of the document on the scheme's background.
+void SetLicenceColours(HWND page) {
+    const HWND text = GetDlgItem(page, IDC_LICENCE_TEXT);
+    if (!HighContrastOn()) {
+        SendMessageA(text, EM_SETBKGNDCOLOR, 0, LicenceBackground);
+        return;
+    }
+    SendMessageA(text, EM_SETBKGNDCOLOR, TRUE, 0);  // the window colour, whatever it becomes
+    CHARFORMAT2A format = {};
+    format.cbSize = sizeof(format);
+    format.dwMask = CFM_COLOR | CFM_BACKCOLOR;
+    format.dwEffects = CFE_AUTOCOLOR | CFE_AUTOBACKCOLOR;
+    if (!SendMessageA(text, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format))) {
+        // A first-version rich edit control knows no background of characters.
+        format.cbSize = sizeof(CHARFORMATA);
+        format.dwMask = CFM_COLOR;
+        SendMessageA(text, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+    }
+}
+
+void InitLicenceControl(HWND page, const TLicenceDocument& document) {
     TLicenceReader reader;
     reader.Document = &document;
     EDITSTREAM stream = {};
@@ -20,6 +55,7 @@ void InitLicenceControl(HWND page, const TLicenceDocument& document) {
     stream.pfnCallback = LicenceStreamIn;
     SendDlgItemMessageA(page, IDC_LICENCE_TEXT, EM_STREAMIN, SF_RTF,
                         reinterpret_cast<LPARAM>(&stream));
+    SetLicenceColours(page);
 
     // Hidden, and kept hidden when the control loses the focus (lParam 1: a lasting style).
     SendDlgItemMessageA(page, IDC_LICENCE_TEXT, EM_HIDESELECTION, TRUE, 1);
@@ -61,6 +97,7 @@ INT_PTR CALLBACK LicencePageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
         case WM_INITDIALOG:
             InitLicenceControl(page, AttachSession(page, lParam).Licence);
             return TRUE;
+
         case WM_NOTIFY:
             // Declining the licence by Cancel needs no confirmation.
             return AnswerNavigation(page, IDD_LICENCE_PAGE, lParam);

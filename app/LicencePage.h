@@ -1,6 +1,7 @@
 #pragma once
 // The second wizard page: the licence agreement, an RTF document from the program's own
-// resources (type "RTF"), shown read-only on a pale yellow background. The document is located
+// resources (type "RTF"), shown read-only on a pale yellow background (under a high-contrast
+// scheme: the scheme's window and text colours). The document is located
 // once while the wizard is assembled (into the install session) and stays locked for the life
 // of the process; the rich edit control pulls it through LicenceStreamIn when the page is
 // created, with a reader of its own as the stream's cookie. UI thread only.

@@ -145,6 +145,7 @@ public:
             {"print-timer", &TDriver::PrintTimer},
             {"expect-step-fails", &TDriver::ExpectStepFails},
             {"slow-extraction", &TDriver::SlowExtraction},
+            {"high-contrast", &TDriver::HighContrast},
             {"kill", &TDriver::Kill},
             {"crash-table-wizard", &TDriver::CrashTableWizard},
             {"wait-progress", &TDriver::WaitProgress},
@@ -473,23 +474,39 @@ private:
             Fail("cannot save the picture " + Quoted(path));
     }
 
-    // expect-colour | ID | RRGGBB   (the colour that covers most of the control's inside)
+    // expect-colour | ID | RRGGBB [| text | RRGGBB]   (the colour that covers most of the
+    // control's inside; with "text", some of its pixels also have the second colour)
     void ExpectColour(const TStep& step) {
         const int id = ParseNumber(Field(step, 0));
         const uint32_t expected =
             static_cast<uint32_t>(std::strtoul(Field(step, 1).c_str(), nullptr, 16));
+        const bool withText = step.Fields.size() > 3 && Field(step, 2) == "text";
+        const uint32_t text =
+            withText ? static_cast<uint32_t>(std::strtoul(Field(step, 3).c_str(), nullptr, 16)) : 0;
         SettleWizard();
         Eventually([&]() -> std::string {
             HWND control = GetDlgItem(CurrentPage(), id);
             if (!control)
                 return "the page has no control " + std::to_string(id);
             double share = 0;
-            const uint32_t colour = DominantColour(CaptureClientArea(control), &share);
-            return colour == expected
-                       ? ""
-                       : "control " + std::to_string(id) + " is mostly " + Hex(colour) + " (" +
-                             std::to_string(int(share * 100)) + "%), not " + Hex(expected);
+            const TCapture capture = CaptureClientArea(control);
+            const uint32_t colour = DominantColour(capture, &share);
+            if (colour != expected)
+                return "control " + std::to_string(id) + " is mostly " + Hex(colour) + " (" +
+                       std::to_string(int(share * 100)) + "%), not " + Hex(expected);
+            if (withText &&
+                std::find(capture.Pixels.begin(), capture.Pixels.end(), text) ==
+                    capture.Pixels.end())
+                return "control " + std::to_string(id) + " shows no pixel of " + Hex(text);
+            return "";
         });
+    }
+
+    // high-contrast | on|off   (programs started after it see a high-contrast scheme on: the
+    // test builds' hook, LT_TEST_HIGH_CONTRAST, since Wine keeps no such state; the scheme's
+    // colours are the prefix's system colours, HKCU\Control Panel\Colors)
+    void HighContrast(const TStep& step) {
+        SetEnvironmentVariableA("LT_TEST_HIGH_CONTRAST", Field(step, 0) == "on" ? "1" : nullptr);
     }
 
     // expect-readonly | ID   (read-only style, and typed characters change nothing)
