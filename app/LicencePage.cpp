@@ -46,6 +46,33 @@ void SetLicenceColours(HWND page) {
     }
 }
 
+// The rich edit control's own window procedure, kept with the control while it is subclassed.
+constexpr char OriginalProcProperty[] = "LT original window procedure";
+
+// The document is read-only: Tab moves on to the next control, and Enter and Escape press the
+// wizard's buttons, as in every other control of the pages; the arrow and page keys still
+// scroll it. (The control takes them all for itself otherwise, and a keyboard user would be
+// stuck in the licence.)
+LRESULT CALLBACK LicenceTextProc(HWND text, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto original = reinterpret_cast<WNDPROC>(GetPropA(text, OriginalProcProperty));
+    if (!original)
+        return DefWindowProcA(text, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RemovePropA(text, OriginalProcProperty);
+    }
+    const LRESULT result = CallWindowProcA(original, text, message, wParam, lParam);
+    if (message == WM_GETDLGCODE)
+        return result & ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+    return result;
+}
+
+void LetKeysThrough(HWND text) {
+    const LONG_PTR original = GetWindowLongPtrA(text, GWLP_WNDPROC);
+    if (original && SetPropA(text, OriginalProcProperty, reinterpret_cast<HANDLE>(original)))
+        SetWindowLongPtrA(text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LicenceTextProc));
+}
+
 void InitLicenceControl(HWND page, const TLicenceDocument& document) {
     TLicenceReader reader;
     reader.Document = &document;
@@ -59,6 +86,7 @@ void InitLicenceControl(HWND page, const TLicenceDocument& document) {
 
     // Hidden, and kept hidden when the control loses the focus (lParam 1: a lasting style).
     SendDlgItemMessageA(page, IDC_LICENCE_TEXT, EM_HIDESELECTION, TRUE, 1);
+    LetKeysThrough(GetDlgItem(page, IDC_LICENCE_TEXT));
 }
 
 }  // namespace

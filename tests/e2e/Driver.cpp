@@ -31,6 +31,7 @@
 
 #include "BrowserSteps.h"
 #include "FileSteps.h"
+#include "KeyboardSteps.h"
 #include "LaunchSteps.h"
 #include "PayloadSteps.h"
 #include "PlantedSteps.h"
@@ -157,6 +158,7 @@ public:
         AddShortcutSteps(FHandlers);
         AddLaunchSteps(FHandlers);
         AddTransactionSteps(FHandlers, FSetupPath);
+        AddKeyboardSteps(FHandlers, {[this]() { return Wizard(); }, [this]() { return CurrentPage(); }});
         TProcessTable processes;
         processes.Register = [this](const std::string& name, HANDLE handle, DWORD id) {
             if (FProcesses.count(name)) {

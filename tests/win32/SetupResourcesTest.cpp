@@ -73,8 +73,9 @@ const std::vector<TTemplateCase> PageTemplates = {
        "This wizard will help you quickly install Lunar Tapestry. Press Next to continue."}}},
     {IDD_LICENCE_PAGE,
      "",
-     {{Child | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_BORDER, 0, 5, 19, 267,
-       94, 1001, "RICHEDIT", ""},
+     // A tab stop: a keyboard user reaches the document to scroll it.
+     {{Child | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0,
+       5, 19, 267, 94, 1001, "RICHEDIT", ""},
       {Child | SS_LEFT | WS_GROUP, 0, 5, 3, 267, 14, 65535, "Static",
        "Please read the following license agreement."},
       {Child | SS_LEFT | WS_GROUP, 0, 5, 117, 266, 21, 65535, "Static",
