@@ -34,20 +34,6 @@ std::string UnusedNameBeside(const std::string& beside, const char* extension) {
     return std::string();
 }
 
-class TComApartment {  // COM for the calling thread, uninitialized only if it was initialized
-public:
-    TComApartment() : FReady(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~TComApartment() {
-        if (FReady)
-            CoUninitialize();
-    }
-    TComApartment(const TComApartment&) = delete;
-    TComApartment& operator=(const TComApartment&) = delete;
-
-private:
-    bool FReady;
-};
-
 }  // namespace
 
 TInstallRecords InstallRecordsOf(const TInstallState& state) {

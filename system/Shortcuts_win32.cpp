@@ -103,3 +103,25 @@ HRESULT CreateShellLink(const std::string& target,
         return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     return file->Save(widePath, TRUE);
 }
+
+bool ReadShellLinkCommand(const std::string& linkPath, std::string& target, std::string& arguments) {
+    WCHAR widePath[LinkPathChars];
+    if (MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, widePath, LinkPathChars) == 0)
+        return false;
+    TComPtr<IShellLinkA> link;
+    TComPtr<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                link.Receive())) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, file.Receive())) ||
+        FAILED(file->Load(widePath, STGM_READ)))
+        return false;
+    char text[INFOTIPSIZE + 1] = {};
+    if (FAILED(link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH)))
+        return false;
+    target = text;
+    text[0] = '\0';
+    if (FAILED(link->GetArguments(text, INFOTIPSIZE)))
+        return false;
+    arguments = text;
+    return true;
+}

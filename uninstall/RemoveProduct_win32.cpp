@@ -11,6 +11,7 @@
 #include "PayloadFiles.h"
 #include "PlatformFile.h"
 #include "ProductIdentity.h"
+#include "RemovalRules.h"
 #include "Registry_win32.h"
 #include "ScopedKey_win32.h"
 #include "Shortcuts_win32.h"
@@ -21,16 +22,6 @@ namespace {
 // Where the user's choice of screen saver is kept.
 const char DesktopKey[] = "Control Panel\\Desktop";
 const char ScreenSaverValue[] = "SCRNSAVE.EXE";
-
-// The folders that the record's paths must lie in, each empty when unknown or unusable.
-struct TRemovalPlaces {
-    std::string InstallFolder;  // the record's, when it is a plain full path and not a root
-    // The install folder and every folder where an earlier install of this record put the
-    // uninstaller (a reinstall into another folder keeps the first folder's lines).
-    std::vector<std::string> InstallFolders;
-    std::string WindowsFolder;
-    std::string ProgramsFolder;
-};
 
 enum class TFileRemoval {
     Removed,    // gone, or was never there
@@ -43,109 +34,22 @@ bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string UsableFolder(const std::string& folder) {
-    const std::string normal = NormalFolder(folder);
-    return IsPlainFullPath(normal) && !IsRootFolder(normal) ? normal : std::string();
-}
-
-bool IsIn(const std::string& path, const std::string& folder) {
-    return !folder.empty() && IsInsideFolder(path, folder);
-}
-
-bool IsSameOrAbove(const std::string& folder, const std::string& place) {
-    return !place.empty() && (IsSamePath(folder, place) || IsInsideFolder(place, folder));
-}
-
-bool IsInstallFolder(const std::string& folder, const TRemovalPlaces& places) {
-    for (const std::string& place : places.InstallFolders)
-        if (IsSamePath(folder, place))
-            return true;
-    return false;
-}
-
 TRemovalPlaces PlacesOf(const TInstallRecord& record) {
-    TRemovalPlaces places;
-    places.InstallFolder = UsableFolder(record.InstallFolder);
     char windows[MAX_PATH + 1] = {};
     const UINT length = GetWindowsDirectoryA(windows, sizeof(windows));
-    if (length > 0 && length < sizeof(windows))
-        places.WindowsFolder = UsableFolder(windows);
-    places.ProgramsFolder = UsableFolder(GetProgramsFolder());
-    if (!places.InstallFolder.empty())
-        places.InstallFolders.push_back(places.InstallFolder);
-    // Setup puts the uninstaller into every install folder and records it there. A folder
-    // that holds (or is) the Windows or the Programs folder is no install folder, whatever a
-    // record says.
-    for (const TLoggedFile& file : record.Log.Files) {
-        if (CheckPathNames(file.Path) != TPathProblem::None ||
-            !IsSamePath(NameOfPath(file.Path), UninstallerName))
-            continue;
-        const std::string folder = UsableFolder(FolderOfPath(file.Path));
-        if (folder.empty() || IsInstallFolder(folder, places) ||
-            IsSameOrAbove(folder, places.WindowsFolder) ||
-            IsSameOrAbove(folder, places.ProgramsFolder) ||
-            (!places.ProgramsFolder.empty() && IsInsideFolder(folder, places.ProgramsFolder)))
-            continue;
-        places.InstallFolders.push_back(folder);
-    }
-    return places;
-}
-
-bool IsInAnInstallFolder(const std::string& path, const TRemovalPlaces& places) {
-    for (const std::string& place : places.InstallFolders)
-        if (IsInsideFolder(path, place))
-            return true;
-    return false;
-}
-
-// The screen saver setup puts into the Windows folder (or, when that has no room, into the
-// install folder).
-bool IsScreenSaverFile(const std::string& path, const TRemovalPlaces& places) {
-    if (!IsPlainFullPath(path) || !IsSamePath(NameOfPath(path), ScreenSaverFileName))
-        return false;
-    const std::string folder = FolderOfPath(path);
-    return (!places.WindowsFolder.empty() && IsSamePath(folder, places.WindowsFolder)) ||
-           IsInstallFolder(folder, places);
-}
-
-// A file the record may name: in the install folder, the screen saver, or the settings
-// shortcut below the Programs folder.
-bool MayRemoveFile(const std::string& path, const TRemovalPlaces& places) {
-    if (IsInAnInstallFolder(path, places) || IsScreenSaverFile(path, places))
-        return true;
-    return IsIn(path, places.ProgramsFolder) && IsSamePath(NameOfPath(path), SettingsShortcutName);
-}
-
-// A folder the record may name: an install folder or one of its parents (setup made the whole
-// chain), or a group folder below the Programs folder. Never a root.
-bool MayRemoveFolder(const std::string& folder, const TRemovalPlaces& places) {
-    if (!IsPlainFullPath(folder) || IsRootFolder(NormalFolder(folder)))
-        return false;
-    for (const std::string& place : places.InstallFolders)
-        if (IsSameOrAbove(folder, place))
-            return true;
-    return IsIn(folder, places.ProgramsFolder);
+    return MakeRemovalPlaces(record.InstallFolder, record.Log,
+                             length > 0 && length < sizeof(windows) ? windows : "",
+                             GetProgramsFolder());
 }
 
 // True when a folder on the way from the place that holds `path` down to it is a link (a
 // junction or a symbolic link): a record line through it would reach a file elsewhere.
 bool PassesThroughLink(const std::string& path, const TRemovalPlaces& places) {
-    std::string place;
-    for (const std::string& folder : places.InstallFolders)
-        if (IsInsideFolder(path, folder) && folder.size() > place.size())
-            place = folder;
-    for (const std::string* folder : {&places.WindowsFolder, &places.ProgramsFolder})
-        if (IsIn(path, *folder) && folder->size() > place.size())
-            place = *folder;
-    if (place.empty())
+    std::vector<std::string> folders;
+    if (!FoldersOnTheWay(path, places, folders))
         return true;
-    // The install folder itself too: no user can replace it (setup protects a folder it makes
-    // outside Program Files), but one that existed before may have been made a link since.
-    const std::string normal = WithBackslashes(path);
-    const size_t first = IsInstallFolder(place, places) ? place.size() : place.size() + 1;
-    for (size_t at = normal.find('\\', first); at != std::string::npos;
-         at = normal.find('\\', at + 1)) {
-        const DWORD attributes = GetFileAttributesA(normal.substr(0, at).c_str());
+    for (const std::string& folder : folders) {
+        const DWORD attributes = GetFileAttributesA(folder.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
             return true;
     }
@@ -418,6 +322,18 @@ std::string RemoveRecorded(const TInstallLog& log,
     return screenSaver;
 }
 
+// The settings shortcut as setup writes it: the screen-saver installer with its arguments. A
+// shortcut is not compared byte for byte (the shell writes the link), but by what it starts.
+bool IsSettingsShortcut(const std::string& link) {
+    const TComApartment com;
+    std::string target;
+    std::string arguments;
+    const std::string expected = ScreenSaverInstallerArguments;
+    return ReadShellLinkCommand(link, target, arguments) &&
+           IsSamePath(NameOfPath(target), ScreenSaverInstallerProgram) &&
+           arguments.compare(0, expected.size(), expected) == 0;
+}
+
 // An install without a record (an older setup): the payload's names in the install folder
 // and the App Paths entry's screen saver, each only while it equals the payload's file; the
 // shortcut by its name in the recorded group; the install folder when it is left empty.
@@ -430,8 +346,14 @@ std::string RemoveByPayloadNames(const TInstallRecord& record,
         for (const char* name : InstallFolderFiles) {
             const std::string path = places.InstallFolder + "\\" + name;
             TFileFacts facts;
-            if ((keepFile.empty() || !IsSamePath(path, keepFile)) && PayloadFactsOf(name, facts))
-                Note(RemoveFileIfUnchanged(path, facts), path, outcome);
+            if ((!keepFile.empty() && IsSamePath(path, keepFile)) || !PayloadFactsOf(name, facts))
+                continue;
+            if (PassesThroughLink(path, places)) {
+                if (Exists(path))
+                    outcome.NotRemoved.push_back(path);
+                continue;
+            }
+            Note(RemoveFileIfUnchanged(path, facts), path, outcome);
         }
     }
     std::string screenSaver;
@@ -442,16 +364,17 @@ std::string RemoveByPayloadNames(const TInstallRecord& record,
         Note(RemoveFileIfUnchanged(screenSaver, saverFacts), screenSaver, outcome);
     }
     // The group, relative to the Programs folder: checked as a path below it.
-    if (!record.ShellFolder.empty() && !places.ProgramsFolder.empty()) {
-        const std::string group = places.ProgramsFolder + "\\" + record.ShellFolder;
-        if (IsInsideFolder(group, places.ProgramsFolder)) {
-            const std::string link = group + "\\" + SettingsShortcutName;
-            if (Exists(link) && !DeleteFileA(link.c_str()))
+    const std::string group = GroupFolderOf(record.ShellFolder, places);
+    if (!group.empty()) {
+        const std::string link = group + "\\" + SettingsShortcutName;
+        if (Exists(link)) {
+            if (!IsSettingsShortcut(link))
+                outcome.NotRemoved.push_back(link);  // not the one setup writes: listed, kept
+            else if (!DeleteFileA(link.c_str()))
                 outcome.NotRemoved.push_back(link);
-            // The group folder, and the folders setup made above it, when nothing else is in
-            // them.
-            RemoveFolderChain(NormalFolder(group), places.ProgramsFolder);
         }
+        // The group folder, and the folders setup made above it, when nothing else is in them.
+        RemoveFolderChain(group, places.ProgramsFolder);
     }
     const std::string& folder = places.InstallFolder;
     if (!folder.empty() && Exists(folder)) {

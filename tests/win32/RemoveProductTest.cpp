@@ -432,11 +432,14 @@ TEST(RemoveProduct, WithoutARecordRemovesOnlyFilesEqualToThePayloads) {
     // The payload's own Readme.txt, as setup installs it; the other files are not the payload's.
     ASSERT_TRUE(
         CopyFileA(LT_PAYLOAD_FILES_DIR "/Readme.txt", install.File("Readme.txt").c_str(), FALSE));
+    // The shortcut by its name is no shell link that starts the screen-saver installer: listed
+    // and kept, and so are the records.
+    const std::string link = install.GroupFolder + "\\" + SettingsShortcutName;
     const TInstallRecord record = ReadInstallRecord();
     EXPECT_FALSE(record.LogFound);
     TRemovalOutcome outcome;
     RemoveAll(record, outcome);
-    EXPECT_TRUE(outcome.NotRemoved.empty());
+    EXPECT_EQ(outcome.NotRemoved, std::vector<std::string>{link});
     EXPECT_EQ(outcome.FoldersKeptForUserFiles, std::vector<std::string>{install.Folder});
     EXPECT_FALSE(Exists(install.File("Readme.txt")));
     for (const char* name : InstallFolderFiles) {
@@ -444,8 +447,21 @@ TEST(RemoveProduct, WithoutARecordRemovesOnlyFilesEqualToThePayloads) {
             EXPECT_TRUE(Exists(install.File(name))) << name;
         }
     }
-    EXPECT_TRUE(Exists(install.Saver));         // not the payload's screen saver
-    EXPECT_FALSE(Exists(install.GroupFolder));  // the shortcut goes by its name
+    EXPECT_TRUE(Exists(install.Saver));  // not the payload's screen saver
+    EXPECT_TRUE(Exists(link));
+    ExpectKeysKept();
+
+    // The shortcut as setup writes it goes by its name, and its group with it.
+    {
+        const TComApartment com;
+        ASSERT_TRUE(SUCCEEDED(CreateShellLink(
+            ScreenSaverInstallerProgram, link, SettingsShortcutDescription,
+            ScreenSaverInstallerArguments + install.Saver, install.Saver)));
+    }
+    TRemovalOutcome second;
+    RemoveAll(ReadInstallRecord(), second);
+    EXPECT_TRUE(second.NotRemoved.empty());
+    EXPECT_FALSE(Exists(install.GroupFolder));
     ExpectKeysGone();
 
     for (const char* name : InstallFolderFiles)
