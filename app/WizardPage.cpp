@@ -5,41 +5,8 @@
 #include "InstallSession.h"
 #include "ModuleInstance.h"
 #include "ProductTexts.h"
+#include "WizardPages.h"
 #include "resource.h"
-
-namespace {
-
-// How Cancel is met on a page.
-enum class TCancelRule {
-    EndsAtOnce,  // nothing chosen yet, or only the licence read: no question
-    AsksFirst,   // "Are you sure you want to exit?"
-};
-
-struct TNavigationRow {
-    int TemplateId;
-    DWORD Buttons;  // enabled when the page becomes active
-    TCancelRule Cancel;
-};
-
-// One row per page, in sheet order.
-const TNavigationRow NavigationTable[] = {
-    {IDD_WELCOME_PAGE, PSWIZB_NEXT, TCancelRule::EndsAtOnce},
-    {IDD_LICENCE_PAGE, PSWIZB_BACK | PSWIZB_NEXT, TCancelRule::EndsAtOnce},
-    {IDD_FOLDER_PAGE, PSWIZB_BACK | PSWIZB_NEXT, TCancelRule::AsksFirst},
-    {IDD_GROUP_PAGE, PSWIZB_BACK | PSWIZB_NEXT, TCancelRule::AsksFirst},
-    // Only Next, shown as Close once the install has finished.
-    {IDD_PROGRESS_PAGE, PSWIZB_NEXT, TCancelRule::AsksFirst},
-};
-
-const TNavigationRow* FindRow(int templateId) {
-    for (const TNavigationRow& row : NavigationTable) {
-        if (row.TemplateId == templateId)
-            return &row;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 TInstallSession& AttachSession(HWND page, LPARAM initParam) {
     const auto* record = reinterpret_cast<const PROPSHEETPAGEA*>(initParam);
@@ -75,7 +42,7 @@ UINT NotificationCode(LPARAM notification) {
 }
 
 INT_PTR AnswerNavigation(HWND page, int templateId, LPARAM notification) {
-    const TNavigationRow* row = FindRow(templateId);
+    const TWizardPage* row = FindWizardPage(templateId);
     assert(row);  // every page procedure names its own template
     if (!row)
         return FALSE;

@@ -4,14 +4,9 @@
 #include <cstddef>
 
 #include "CommonControls_win32.h"
-#include "FolderPage.h"
-#include "GroupPage.h"
-#include "LicencePage.h"
 #include "ModuleInstance.h"
 #include "ProductTexts.h"
-#include "ProgressPage.h"
-#include "WelcomePage.h"
-#include "resource.h"
+#include "WizardPages.h"
 
 namespace {
 
@@ -28,18 +23,6 @@ static_assert(sizeof(PROPSHEETPAGEA_V1) == PageRecordV1Size);
 static_assert(SheetHeaderV1Size == 40, "first-version sheet header is 40 bytes on 32-bit");
 static_assert(sizeof(PROPSHEETPAGEA_V1) == 40, "first-version page record is 40 bytes on 32-bit");
 #endif
-
-struct TSheetPage {
-    int TemplateId;
-    DLGPROC PageProc;
-};
-
-// Sheet order: the page index is the position here.
-const TSheetPage WizardPages[WizardPageCount] = {
-    {IDD_WELCOME_PAGE, WelcomePageProc}, {IDD_LICENCE_PAGE, LicencePageProc},
-    {IDD_FOLDER_PAGE, FolderPageProc},   {IDD_GROUP_PAGE, GroupPageProc},
-    {IDD_PROGRESS_PAGE, ProgressPageProc},
-};
 
 }  // namespace
 
@@ -60,7 +43,7 @@ void InitPageRecord(PROPSHEETPAGEA_V1& page,
 
 void RunWizardSheet(HWND hostWindow, TInstallSession& session) {
     PROPSHEETPAGEA_V1 pages[WizardPageCount];
-    for (int i = 0; i < WizardPageCount; ++i)
+    for (size_t i = 0; i < WizardPageCount; ++i)
         InitPageRecord(pages[i], WizardPages[i].TemplateId, WizardPages[i].PageProc, session);
 
     PROPSHEETHEADERA header = {};
@@ -71,7 +54,7 @@ void RunWizardSheet(HWND hostWindow, TInstallSession& session) {
     header.hInstance = ModuleInstance;
     header.pszIcon = "MAINICON";
     header.pszCaption = WizardCaption;
-    header.nPages = WizardPageCount;
+    header.nPages = static_cast<UINT>(WizardPageCount);
     header.nStartPage = 0;
     // PROPSHEETPAGEA_V1 is the leading part of PROPSHEETPAGEA; each record's dwSize says so.
     header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEA>(pages);

@@ -9,8 +9,6 @@
 
 class TInstallSession;
 
-constexpr int WizardPageCount = 5;
-
 // Fills one page record of the first version of the layout (PSP_USEICONID, "MAINICON"); its
 // page parameter is `session`.
 void InitPageRecord(PROPSHEETPAGEA_V1& page,

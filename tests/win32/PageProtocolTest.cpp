@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "ProgressPage.h"
 #include "WelcomePage.h"
 #include "WizardPage.h"
+#include "WizardPages.h"
 #include "WizardSheet.h"
 #include "resource.h"
 
@@ -167,8 +169,14 @@ const TProtocolCase ProtocolCases[] = {
 };
 
 TEST_F(PageProtocol, EveryPageInitialisesAndAnswersTheNavigationTable) {
-    HWND pages[WizardPageCount] = {};
-    for (int i = 0; i < WizardPageCount; ++i) {
+    // The wizard's own table holds the pages in this order.
+    ASSERT_EQ(WizardPageCount, std::size(Pages));
+    for (size_t i = 0; i < WizardPageCount; ++i) {
+        EXPECT_EQ(WizardPages[i].TemplateId, Pages[i].TemplateId) << Pages[i].Name;
+        EXPECT_EQ(WizardPages[i].PageProc, Pages[i].Proc) << Pages[i].Name;
+    }
+    HWND pages[std::size(Pages)] = {};
+    for (size_t i = 0; i < std::size(Pages); ++i) {
         pages[i] = CreatePage(Pages[i].TemplateId, Pages[i].Proc);
         ASSERT_NE(pages[i], nullptr);
         const PROPSHEETPAGEA_V1 record = RecordOf(Pages[i].TemplateId, Pages[i].Proc);
