@@ -19,6 +19,7 @@
 #include <prsht.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -57,6 +58,16 @@ const TButtonName WizardButtons[] = {
     {"finish", 0x3025, PSBTN_FINISH},
     {"cancel", IDCANCEL, PSBTN_CANCEL},
 };
+
+// The wizard's pages in sheet order, as scenarios may name them instead of by index.
+const char* const PageNames[] = {"welcome", "licence", "destination", "group", "progress"};
+
+int PageIndexOf(const std::string& page) {
+    for (size_t i = 0; i < std::size(PageNames); i++)
+        if (Lower(page) == PageNames[i])
+            return static_cast<int>(i);
+    return ParseNumber(page);
+}
 
 const TButtonName& WizardButton(const std::string& name) {
     for (const TButtonName& button : WizardButtons)
@@ -296,9 +307,10 @@ private:
         });
     }
 
-    // expect-page | INDEX   (0 welcome, 1 licence, 2 destination, 3 group, 4 progress)
+    // expect-page | PAGE   (by name: welcome, licence, destination, group, progress; or by its
+    // index, 0 to 4)
     void ExpectPage(const TStep& step) {
-        const int expected = ParseNumber(Field(step, 0));
+        const int expected = PageIndexOf(Field(step, 0));
         Eventually([&]() -> std::string {
             const int index = CurrentPageIndexOf(Wizard());
             return index == expected ? ""
