@@ -164,7 +164,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data,
         return LLVMFuzzerMutate(data, size, maxSize);
     std::minstd_rand random(seed);
     const unsigned choice = random() % 16;
-    if (choice < 7)  // the script's bytes as bytes: still a valid stream
+    if (choice < 7 && size > 1)  // the script's bytes as bytes: still a valid stream
         return 1 + LLVMFuzzerMutate(data + 1, size - 1, maxSize - 1);
     FuzzScript::TScript script = FuzzScript::ParseScript(data + 1, size - 1);
     if (choice == 15) {  // the same stream as raw packed bytes, for the damage mutations
