@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ExtractResult.h"
 #include "Streams.h"
@@ -85,4 +86,17 @@ public:
     int32_t GetSize() override { return static_cast<int32_t>(Written); }
 
     int64_t Written = 0;
+};
+
+// Counts the decoder's output and keeps it, for inputs whose bytes are known beforehand.
+class TKeepingSink : public TCountingSink {
+public:
+    int32_t Write(const void* buffer, int32_t count) override {
+        FuzzCheck(count >= 0, "a negative write count");
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        Kept.insert(Kept.end(), bytes, bytes + count);
+        return TCountingSink::Write(buffer, count);
+    }
+
+    std::vector<uint8_t> Kept;
 };

@@ -1,20 +1,26 @@
 // Writes the fuzz targets' seed corpus, made by our own packer: archives at every level and
 // stored, solid archives, and sampled sound of one to four channels (the multimedia mode);
 // then the fault archives and damaged copies of FaultSeeds.h. For the decoder target, each
-// entry's packed data with its sizes, and consecutive entries of the solid archives as pairs.
+// entry's packed data with its sizes, consecutive entries of the solid archives as pairs, and
+// described multimedia streams (StreamScript.h).
 //
 // Usage: lt_fuzz_seeds FOLDER   (writes FOLDER/archives and FOLDER/decode)
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ArchiveWriter.h"
+#include "AudioPredictor.h"
+#include "DecodeEntryInput.h"
 #include "FaultSeeds.h"
+#include "StreamScript.h"
 
 namespace fs = std::filesystem;
 
@@ -112,23 +118,139 @@ std::vector<TPacked> PackedEntries(const Bytes& archive) {
     return entries;
 }
 
-void Put24(Bytes& bytes, uint32_t value) {
-    bytes.push_back(static_cast<uint8_t>(value));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
-    bytes.push_back(static_cast<uint8_t>(value >> 16));
+Bytes DecodeInput(const TPacked& first, const TPacked* second) {
+    return DecodeEntryInput::RawInput(first.Stored, first.Data, first.UnpackedSize,
+                                      second ? &second->Data : nullptr,
+                                      second ? second->UnpackedSize : 0);
 }
 
-// The decoder target's input: flags, both unpacked sizes, the first packed size, the data.
-Bytes DecodeInput(const TPacked& first, const TPacked* second) {
-    Bytes input;
-    input.push_back(static_cast<uint8_t>((first.Stored ? 1 : 0) | (second ? 2 : 0)));
-    Put24(input, first.UnpackedSize);
-    Put24(input, second ? second->UnpackedSize : 0);
-    Put24(input, static_cast<uint32_t>(first.Data.size()));
-    input.insert(input.end(), first.Data.begin(), first.Data.end());
-    if (second)
-        input.insert(input.end(), second->Data.begin(), second->Data.end());
-    return input;
+// The deltas that make the multimedia decoder give `bytes` on `channels` channels, as script
+// items (equal deltas in a row as one item).
+std::vector<FuzzScript::TItem> DeltasOf(const Bytes& bytes, int32_t channels) {
+    Packer::TAudioState audio;
+    audio.SetChannelCount(channels);
+    std::vector<FuzzScript::TItem> items;
+    for (uint8_t byte : bytes) {
+        const uint8_t delta = audio.EncodeByte(byte);
+        if (!items.empty() && items.back().Symbol == delta && items.back().Repeat < 127)
+            items.back().Repeat++;
+        else
+            items.push_back({delta, 0});
+    }
+    return items;
+}
+
+// Blocks of `perBlock` items each, with the given flags, the table shape going round.
+void AddBlocks(FuzzScript::TScript& script,
+               const std::vector<FuzzScript::TItem>& items,
+               uint8_t flags,
+               size_t perBlock) {
+    for (size_t i = 0; i < items.size(); i += perBlock) {
+        FuzzScript::TBlock block;
+        const auto shape = static_cast<uint8_t>((script.size() % 4) << FuzzScript::ShapeShift);
+        block.Flags = static_cast<uint8_t>(flags | shape | (i > 0 ? FuzzScript::FlagRelative : 0));
+        block.Items.assign(items.begin() + static_cast<long>(i),
+                           items.begin() + static_cast<long>(std::min(items.size(), i + perBlock)));
+        script.push_back(std::move(block));
+        flags &= static_cast<uint8_t>(~(FuzzScript::FlagSecondEntry | FuzzScript::FlagTrailingHeader));
+    }
+}
+
+uint8_t ChannelFlags(int32_t channels) {
+    return static_cast<uint8_t>(channels - 1);
+}
+
+// Described inputs for the decoder target: sound of every channel count, channel counts that
+// change under way, LZ blocks between multimedia ones (matches copying their bytes), a second
+// entry taking its tables from the end of the first or from its own start, and a steep signal
+// that drives the predictor's weights to their limits; a stream longer than the window, and
+// one of many long headers.
+std::vector<std::pair<std::string, FuzzScript::TScript>> DescribedSeeds() {
+    using namespace FuzzScript;
+    std::vector<std::pair<std::string, TScript>> seeds;
+    for (int32_t channels = 1; channels <= 4; channels++) {
+        TScript script;
+        AddBlocks(script, DeltasOf(Samples(2400, channels, 11), channels), ChannelFlags(channels),
+                  120);
+        seeds.push_back({"sound-" + std::to_string(channels) + "ch", script});
+    }
+    {
+        TScript script;
+        for (int32_t channels : {4, 2, 3, 1, 4})
+            AddBlocks(script, DeltasOf(Samples(600, channels, 13), channels),
+                      ChannelFlags(channels), 255);
+        seeds.push_back({"channel-switches", script});
+    }
+    const std::vector<TItem> literalsAndMatches = {
+        {'L', 3}, {'u', 0}, {'n', 0}, {'a', 0}, {'r', 1}, {7, 0x85}, {0, 0x80}, {200, 0xC0}};
+    {
+        TScript script;
+        AddBlocks(script, DeltasOf(Samples(500, 2, 17), 2), ChannelFlags(2), 255);
+        script.push_back({FlagLz, literalsAndMatches});
+        AddBlocks(script, DeltasOf(Samples(500, 3, 19), 3), ChannelFlags(3), 255);
+        script.push_back({FlagLz | FlagRelative, literalsAndMatches});
+        script.push_back({FlagLz, {}});  // a header right after a header
+        AddBlocks(script, DeltasOf(Samples(300, 1, 23), 1), ChannelFlags(1), 255);
+        seeds.push_back({"lz-between", script});
+    }
+    for (bool trailing : {true, false}) {
+        TScript script;
+        AddBlocks(script, DeltasOf(Samples(700, 3, 29), 3), ChannelFlags(3), 255);
+        AddBlocks(script, DeltasOf(Samples(700, 2, 31), 2),
+                  static_cast<uint8_t>(ChannelFlags(2) | FlagSecondEntry |
+                                       (trailing ? FlagTrailingHeader : 0)),
+                  255);
+        script.push_back({FlagLz, literalsAndMatches});
+        seeds.push_back({trailing ? "second-entry-trailing" : "second-entry", script});
+    }
+    {
+        // The first entry ends in LZ mode and hands the second one multimedia tables.
+        TScript script;
+        AddBlocks(script, DeltasOf(Samples(300, 4, 37), 4), ChannelFlags(4), 255);
+        script.push_back({FlagLz, literalsAndMatches});
+        AddBlocks(script, DeltasOf(Samples(300, 1, 41), 1),
+                  static_cast<uint8_t>(ChannelFlags(1) | FlagSecondEntry | FlagTrailingHeader), 255);
+        seeds.push_back({"second-entry-after-lz", script});
+    }
+    {
+        // A square wave of full amplitude: the deltas swing over the whole signed byte.
+        Bytes square(1024);
+        for (size_t i = 0; i < square.size(); i++)
+            square[i] = (i / 8) % 2 ? 0x10 : 0xF0;
+        TScript script;
+        AddBlocks(script, DeltasOf(square, 1), ChannelFlags(1), 255);
+        AddBlocks(script, DeltasOf(square, 4), ChannelFlags(4), 255);
+        script.push_back({ChannelFlags(1), {{0x7F, 127}, {0x81, 127}, {0x80, 127}, {0x01, 127}}});
+        seeds.push_back({"steep", script});
+    }
+    {
+        // More than the window, in cheap one-bit codes: the run stops at the window's end and
+        // the window is written out in two parts.
+        TScript script;
+        for (size_t b = 0; b < 36; b++) {
+            TBlock block{static_cast<uint8_t>(ChannelFlags(1) | (ShapeDominant << ShapeShift)),
+                         {}};
+            for (size_t i = 0; i < 255; i++)
+                block.Items.push_back({static_cast<uint8_t>(i % 3 ? 0 : 0xFF), 127});
+            script.push_back(std::move(block));
+        }
+        seeds.push_back({"window-wrap", script});
+    }
+    {
+        // Headers of four channels with every symbol coded at lengths that seldom repeat,
+        // over several input buffers: code lengths are read across the buffer's refills.
+        TScript script;
+        for (size_t b = 0; b < 30; b++) {
+            TBlock block{static_cast<uint8_t>(ChannelFlags(4) | (ShapeEveryCoded << ShapeShift)),
+                         {}};
+            for (size_t i = 0; i < 255; i++)
+                block.Items.push_back(
+                    {static_cast<uint8_t>(i * (b + 3)), static_cast<uint8_t>(i % 8)});
+            script.push_back(std::move(block));
+        }
+        seeds.push_back({"many-headers", script});
+    }
+    return seeds;
 }
 
 }  // namespace
@@ -222,6 +344,13 @@ int main(int argc, char** argv) {
                 written++;
             }
         }
+    }
+    for (const auto& [name, script] : DescribedSeeds()) {
+        Bytes input{DecodeEntryInput::FlagDescribed};
+        const Bytes bytes = FuzzScript::WriteScript(script);
+        input.insert(input.end(), bytes.begin(), bytes.end());
+        WriteFile(decode / ("script-" + name), input);
+        written++;
     }
     std::printf("%d seeds written\n", written);
     return 0;
