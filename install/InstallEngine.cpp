@@ -14,6 +14,7 @@
 #include "PayloadHost.h"
 #include "PlatformFile.h"
 #include "ProductIdentity.h"
+#include "ScopedCom_win32.h"
 #include "Shortcuts_win32.h"
 #include "TestHooks.h"
 
@@ -33,20 +34,6 @@ std::string UnusedNameBeside(const std::string& beside, const char* extension) {
     }
     return std::string();
 }
-
-class TComApartment {  // COM for the calling thread, uninitialized only if it was initialized
-public:
-    TComApartment() : FReady(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~TComApartment() {
-        if (FReady)
-            CoUninitialize();
-    }
-    TComApartment(const TComApartment&) = delete;
-    TComApartment& operator=(const TComApartment&) = delete;
-
-private:
-    bool FReady;
-};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@ struct TCall {
     std::string Argument;
     std::string Folder;
     std::string Command;
+    std::string Parent;  // explorer.exe: started by the desktop's shell
 };
 
 // Every call recorded so far; a call is recorded in one piece, so no half call is seen.
@@ -27,11 +29,13 @@ std::vector<TCall> RecordedCalls() {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.rfind("argument=", 0) == 0)
-            calls.push_back({line.substr(9), "", ""});
+            calls.push_back({line.substr(9), "", "", ""});
         else if (line.rfind("folder=", 0) == 0 && !calls.empty())
             calls.back().Folder = line.substr(7);
         else if (line.rfind("command=", 0) == 0 && !calls.empty())
             calls.back().Command = line.substr(8);
+        else if (line.rfind("parent=", 0) == 0 && !calls.empty())
+            calls.back().Parent = line.substr(7);
     }
     return calls;
 }
@@ -69,6 +73,11 @@ public:
             Fail("the screen saver installer was started " +
                  std::to_string(calls.size() - FCallsSeen) + " times, not once");
         FCallsSeen = calls.size();
+        // Which road the setup took: the desktop's shell, or its own start.
+        std::printf("     started by %s (%s)\n", calls.back().Parent.c_str(),
+                    Lower(calls.back().Parent) == "explorer.exe"
+                        ? "the desktop's shell, as the user of the desktop"
+                        : "the setup itself: no desktop shell to ask");
         if (calls.back().Argument != argument)
             Fail("the screen saver installer was given " + Quoted(calls.back().Argument) +
                  ", not " + Quoted(argument));
