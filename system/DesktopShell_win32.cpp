@@ -35,12 +35,10 @@ HRESULT FindDesktopShellDispatch(TComPtr<IShellDispatch2>& shell) {
                                       windows.Receive());
     if (FAILED(result))
         return result;
-    VARIANT desktopLocation;
-    VariantInit(&desktopLocation);
+    VARIANT desktopLocation = {};
     desktopLocation.vt = VT_I4;
     desktopLocation.lVal = CSIDL_DESKTOP;
-    VARIANT noRoot;
-    VariantInit(&noRoot);
+    VARIANT noRoot = {};  // VT_EMPTY
     long desktopWindow = 0;
     TComPtr<IDispatch> desktopDispatch;
     result = windows->FindWindowSW(&desktopLocation, &noRoot, SWC_DESKTOP, &desktopWindow,
@@ -93,8 +91,7 @@ bool StartThroughDesktopShell(const std::string& program,
     const TAutomationText verb(AutomationText("open"));
     if (!file.Get() || !parameters.Get() || !directory.Get() || !verb.Get())
         return false;
-    VARIANT show;
-    VariantInit(&show);
+    VARIANT show = {};
     show.vt = VT_I4;
     show.lVal = SW_SHOWNORMAL;
     // The program's window belongs in front of the one that asked for it: the shell may hand

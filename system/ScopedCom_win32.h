@@ -48,8 +48,7 @@ public:
     BSTR Get() const { return FText; }
     // A variant that borrows the text: the owner outlives it, and nothing clears it.
     VARIANT AsVariant() const {
-        VARIANT value;
-        VariantInit(&value);
+        VARIANT value = {};  // VT_EMPTY
         value.vt = VT_BSTR;
         value.bstrVal = FText;
         return value;
