@@ -3,6 +3,7 @@
 #include <tlhelp32.h>
 
 #include <cstdio>
+#include <utility>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -54,6 +55,30 @@ bool IsRundllRunning() {
     return running;
 }
 
+// The program's name of a command line (quoted or not) and the arguments after it.
+std::pair<std::string, std::string> SplitCommand(const std::string& command) {
+    size_t end = command.find(' ');
+    std::string program = command.substr(0, end);
+    if (!command.empty() && command[0] == '"') {
+        end = command.find('"', 1);
+        program = command.substr(1, end == std::string::npos ? end : end - 1);
+        end = end == std::string::npos ? end : end + 1;
+    }
+    const size_t arguments = end == std::string::npos ? end : command.find_first_not_of(' ', end);
+    return {program, arguments == std::string::npos ? "" : command.substr(arguments)};
+}
+
+// `command` is `expected` as the desktop's shell writes it: the program by its full path in
+// the system folder (quoted), the arguments unchanged.
+bool IsShellSpelling(const std::string& command, const std::string& expected) {
+    char systemFolder[MAX_PATH] = {};
+    GetSystemDirectoryA(systemFolder, sizeof(systemFolder));
+    const auto [program, arguments] = SplitCommand(command);
+    const auto [expectedProgram, expectedArguments] = SplitCommand(expected);
+    return Lower(program) == Lower(std::string(systemFolder) + "\\" + expectedProgram) &&
+           arguments == expectedArguments;
+}
+
 class TLaunchSteps {
 public:
     void ExpectLaunch(const TStep& step) {
@@ -74,17 +99,18 @@ public:
                  std::to_string(calls.size() - FCallsSeen) + " times, not once");
         FCallsSeen = calls.size();
         // Which road the setup took: the desktop's shell, or its own start.
+        const bool byShell = Lower(calls.back().Parent) == "explorer.exe";
         std::printf("     started by %s (%s)\n", calls.back().Parent.c_str(),
-                    Lower(calls.back().Parent) == "explorer.exe"
-                        ? "the desktop's shell, as the user of the desktop"
-                        : "the setup itself: no desktop shell to ask");
+                    byShell ? "the desktop's shell, as the user of the desktop"
+                            : "the setup itself: no desktop shell to ask");
         if (calls.back().Argument != argument)
             Fail("the screen saver installer was given " + Quoted(calls.back().Argument) +
                  ", not " + Quoted(argument));
         if (calls.back().Folder != folder)
             Fail("the screen saver installer ran in " + Quoted(calls.back().Folder) + ", not " +
                  Quoted(folder));
-        if (step.Fields.size() > 2 && calls.back().Command != Field(step, 2))
+        if (step.Fields.size() > 2 && calls.back().Command != Field(step, 2) &&
+            !(byShell && IsShellSpelling(calls.back().Command, Field(step, 2))))
             Fail("the screen saver installer's command line was " + Quoted(calls.back().Command) +
                  ", not " + Quoted(Field(step, 2)));
     }
