@@ -16,63 +16,54 @@ namespace {
 // takes; null when it cannot be converted (or memory is short).
 BSTR AutomationText(const std::string& text) {
     const int wideChars = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (wideChars <= 0)
-        return nullptr;
-    BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(wideChars - 1));
-    if (result && MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, result, wideChars) == 0) {
-        SysFreeString(result);
-        return nullptr;
-    }
+    BSTR result = wideChars > 0 ? SysAllocStringLen(nullptr, wideChars - 1) : nullptr;
+    if (result)
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, result, wideChars);
     return result;
 }
 
 // The automation object of the desktop's shell: the shell window registered for the desktop,
 // its browser, the view it shows, that view's background object, and its Application.
-// Each step is a call into the shell's process; any step that fails ends the search.
-HRESULT FindDesktopShellDispatch(TComPtr<IShellDispatch2>& shell) {
+// Each step is a call into the shell's process; any step that fails or finds nothing (S_FALSE
+// from FindWindowSW: no shell window is registered for the desktop) ends the search.
+bool FindDesktopShellDispatch(TComPtr<IShellDispatch2>& shell) {
     TComPtr<IShellWindows> windows;
-    HRESULT result = CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows,
-                                      windows.Receive());
-    if (FAILED(result))
-        return result;
+    if (CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows,
+                         windows.Receive()) != S_OK)
+        return false;
     VARIANT desktopLocation = {};
     desktopLocation.vt = VT_I4;
     desktopLocation.lVal = CSIDL_DESKTOP;
     VARIANT noRoot = {};  // VT_EMPTY
     long desktopWindow = 0;
     TComPtr<IDispatch> desktopDispatch;
-    result = windows->FindWindowSW(&desktopLocation, &noRoot, SWC_DESKTOP, &desktopWindow,
-                                   SWFO_NEEDDISPATCH,
-                                   reinterpret_cast<IDispatch**>(desktopDispatch.Receive()));
-    // S_FALSE: no shell window is registered for the desktop.
-    if (result != S_OK || !desktopDispatch)
-        return FAILED(result) ? result : E_FAIL;
-
+    if (windows->FindWindowSW(&desktopLocation, &noRoot, SWC_DESKTOP, &desktopWindow,
+                              SWFO_NEEDDISPATCH,
+                              reinterpret_cast<IDispatch**>(desktopDispatch.Receive())) != S_OK ||
+        !desktopDispatch)
+        return false;
     TComPtr<IServiceProvider> services;
-    result = desktopDispatch->QueryInterface(IID_IServiceProvider, services.Receive());
-    if (FAILED(result))
-        return result;
+    if (desktopDispatch->QueryInterface(IID_IServiceProvider, services.Receive()) != S_OK)
+        return false;
     TComPtr<IShellBrowser> browser;
-    result = services->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.Receive());
-    if (FAILED(result))
-        return result;
+    if (services->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.Receive()) != S_OK)
+        return false;
     TComPtr<IShellView> view;
-    result = browser->QueryActiveShellView(reinterpret_cast<IShellView**>(view.Receive()));
-    if (FAILED(result) || !view)
-        return FAILED(result) ? result : E_FAIL;
+    if (browser->QueryActiveShellView(reinterpret_cast<IShellView**>(view.Receive())) != S_OK ||
+        !view)
+        return false;
     TComPtr<IDispatch> background;
-    result = view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, background.Receive());
-    if (FAILED(result) || !background)
-        return FAILED(result) ? result : E_FAIL;
+    if (view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, background.Receive()) != S_OK ||
+        !background)
+        return false;
     TComPtr<IShellFolderViewDual> folderView;
-    result = background->QueryInterface(IID_IShellFolderViewDual, folderView.Receive());
-    if (FAILED(result))
-        return result;
+    if (background->QueryInterface(IID_IShellFolderViewDual, folderView.Receive()) != S_OK)
+        return false;
     TComPtr<IDispatch> application;
-    result = folderView->get_Application(reinterpret_cast<IDispatch**>(application.Receive()));
-    if (FAILED(result) || !application)
-        return FAILED(result) ? result : E_FAIL;
-    return application->QueryInterface(IID_IShellDispatch2, shell.Receive());
+    if (folderView->get_Application(reinterpret_cast<IDispatch**>(application.Receive())) != S_OK ||
+        !application)
+        return false;
+    return application->QueryInterface(IID_IShellDispatch2, shell.Receive()) == S_OK;
 }
 
 }  // namespace
@@ -82,7 +73,7 @@ bool StartThroughDesktopShell(const std::string& program,
                               const std::string& folder) {
     const TComApartment apartment;
     TComPtr<IShellDispatch2> shell;
-    if (FAILED(FindDesktopShellDispatch(shell)))
+    if (!FindDesktopShellDispatch(shell))
         return false;
 
     const TAutomationText file(AutomationText(program));
@@ -94,9 +85,8 @@ bool StartThroughDesktopShell(const std::string& program,
     VARIANT show = {};
     show.vt = VT_I4;
     show.lVal = SW_SHOWNORMAL;
-    // The program's window belongs in front of the one that asked for it: the shell may hand
-    // the foreground on to what it starts.
+    // The program's window belongs in front: the shell may hand the foreground on to it.
     CoAllowSetForegroundWindow(shell.Get(), nullptr);
-    return SUCCEEDED(shell->ShellExecute(file.Get(), parameters.AsVariant(),
-                                         directory.AsVariant(), verb.AsVariant(), show));
+    return SUCCEEDED(shell->ShellExecute(file.Get(), parameters.AsVariant(), directory.AsVariant(),
+                                         verb.AsVariant(), show));
 }

@@ -3,9 +3,9 @@
 #include <tlhelp32.h>
 
 #include <cstdio>
-#include <utility>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "WindowProbe.h"

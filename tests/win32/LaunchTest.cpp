@@ -48,8 +48,8 @@ std::string RecordValue(const std::string& record, const std::string& name) {
 std::string ArgumentsOf(const std::string& command) {
     size_t position = 0;
     if (!command.empty() && command[0] == '"')
-        position = command.find('"', 1) == std::string::npos ? command.size()
-                                                             : command.find('"', 1) + 1;
+        position =
+            command.find('"', 1) == std::string::npos ? command.size() : command.find('"', 1) + 1;
     else
         position = std::min(command.find(' '), command.size());
     return command.substr(std::min(command.find_first_not_of(' ', position), command.size()));
