@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <vector>
-
 #include "CommonControls_win32.h"
 #include "DesktopShell_win32.h"
 #include "InstallSession.h"
@@ -63,10 +61,8 @@ TLaunchRoute LaunchScreenSaverInstaller(const std::string& screenSaverPath) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    // CreateProcessA may write into the command line, so it gets a buffer of its own.
-    const std::string command = ScreenSaverInstallerCommand(screenSaverPath);
-    std::vector<char> commandLine(command.begin(), command.end());
-    commandLine.push_back('\0');
+    // CreateProcessA may write into the command line: a zero-ended string of its own.
+    std::string commandLine = ScreenSaverInstallerCommand(screenSaverPath);
     if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                         NORMAL_PRIORITY_CLASS, nullptr, windowsFolder, &startup, &process))
         return TLaunchRoute::NotStarted;
