@@ -2,13 +2,12 @@
 
 #include <commctrl.h>
 
-#include <vector>
-
 #include "CommonControls_win32.h"
+#include "DesktopShell_win32.h"
 #include "InstallSession.h"
 #include "LicencePage.h"
-#include "ProgressPage.h"
 #include "ProductTexts.h"
+#include "ProgressPage.h"
 #include "SystemLibraries_win32.h"
 #include "WizardSheet.h"
 #include "resource.h"
@@ -46,30 +45,31 @@ std::string ScreenSaverInstallerCommand(const std::string& screenSaverPath) {
            screenSaverPath;
 }
 
-bool LaunchScreenSaverInstaller(const std::string& screenSaverPath) {
+TLaunchRoute LaunchScreenSaverInstaller(const std::string& screenSaverPath) {
     char windowsFolder[MAX_PATH] = {};
     GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder));
     // The system's rundll32.exe by its full path: with no program named, CreateProcessA would
-    // take the first rundll32.exe it finds, beside the setup before the system folder. The
-    // command line stays as it is; the program sees it unchanged.
+    // take the first rundll32.exe it finds, beside the setup before the system folder (and the
+    // shell would search its own way). The installer gets the same arguments on either road.
     const std::string program = SystemFilePath(ScreenSaverInstallerProgram);
     if (program.empty())
-        return false;
+        return TLaunchRoute::NotStarted;
+    if (StartThroughDesktopShell(program, ScreenSaverInstallerArguments + screenSaverPath,
+                                 windowsFolder))
+        return TLaunchRoute::DesktopShell;
 
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    // CreateProcessA may write into the command line, so it gets a buffer of its own.
-    const std::string command = ScreenSaverInstallerCommand(screenSaverPath);
-    std::vector<char> commandLine(command.begin(), command.end());
-    commandLine.push_back('\0');
+    // CreateProcessA may write into the command line: a zero-ended string of its own.
+    std::string commandLine = ScreenSaverInstallerCommand(screenSaverPath);
     if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                         NORMAL_PRIORITY_CLASS, nullptr, windowsFolder, &startup, &process))
-        return false;
+        return TLaunchRoute::NotStarted;
     // Not waited for: the installer's own dialog outlives the setup.
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return true;
+    return TLaunchRoute::Direct;
 }
 
 void RunWizard(HWND hostWindow, TInstallSession& session) {

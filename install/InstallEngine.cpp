@@ -14,6 +14,7 @@
 #include "PayloadHost.h"
 #include "PlatformFile.h"
 #include "ProductIdentity.h"
+#include "ScopedCom_win32.h"
 #include "Shortcuts_win32.h"
 #include "TestHooks.h"
 

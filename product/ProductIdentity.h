@@ -5,8 +5,12 @@
 // own captions and messages live with the wizard (app/ProductTexts.h); the payload's file names
 // come from the payload's build (PayloadFiles.h, generated).
 
+#include "ProductVersion.h"
+
 // The record keys under HKEY_LOCAL_MACHINE. The product key's parents, which setup creates
-// with it, are spelled by composition so that they cannot drift apart from it.
+// with it, are spelled by composition so that they cannot drift apart from it. The product
+// key's last part is a fixed name, not the version: it stays "1.0" whatever LT_VERSION says,
+// where earlier installs, the uninstaller and the saver's settings find it.
 #define LT_MAKER_KEY "SOFTWARE\\Tarvik"
 #define LT_PRODUCT_FAMILY_KEY LT_MAKER_KEY "\\Lunar tapestry"
 #define LT_PRODUCT_KEY LT_PRODUCT_FAMILY_KEY "\\1.0"
@@ -34,8 +38,7 @@ inline constexpr char UninstallKey[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lunar tapestry";
 inline constexpr char UninstallDisplayName[] = "Lunar Tapestry screen saver";
 inline constexpr char UninstallPublisher[] = "Tarvik";
-inline constexpr char UninstallDisplayVersion[] =
-    "1.0";  // the version that the product key ends in
+inline constexpr char UninstallDisplayVersion[] = LT_VERSION_TEXT;  // LT_VERSION, CMakeLists.txt
 
 // The screen saver's settings, per user: the product key's path under HKEY_CURRENT_USER.
 inline constexpr char SaverSettingsKey[] = LT_PRODUCT_KEY;

@@ -3,6 +3,7 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include "ScopedCom_win32.h"
 #include "ScopedKey_win32.h"
 #include "ZeroEndedText.h"
 
@@ -18,23 +19,6 @@ void OpenForReading(HKEY root, const char* name, TScopedKey& key) {
     if (RegOpenKeyExA(root, name, 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
         *key.Receive() = nullptr;
 }
-
-template <class T>
-class TComPtr {  // one COM interface, released exactly once
-public:
-    TComPtr() = default;
-    ~TComPtr() {
-        if (FPointer)
-            FPointer->Release();
-    }
-    TComPtr(const TComPtr&) = delete;
-    TComPtr& operator=(const TComPtr&) = delete;
-    T* operator->() const { return FPointer; }
-    void** Receive() { return reinterpret_cast<void**>(&FPointer); }
-
-private:
-    T* FPointer = nullptr;
-};
 
 }  // namespace
 

@@ -8,6 +8,7 @@ packages=(
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
     wine wine64 xvfb imagemagick
     osslsigncode                # Authenticode signatures on the Windows programs
+    python3 python3-yaml        # the winget manifests' checks (tests/winget/)
     clang libclang-rt-14-dev
     zlib1g-dev libdeflate-dev   # the comparators of the decoding benchmark
     qemu-system-x86 debootstrap busybox-static cpio e2fsprogs xz-utils  # the 32-bit tier

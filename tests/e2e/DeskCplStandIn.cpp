@@ -5,13 +5,39 @@
 //   argument=<the text after the entry name>
 //   folder=<the current folder>
 //   command=<the command line of the process (rundll32.exe) that called the entry>
+//   parent=<the file name of the program that started that process, or "?" when it has
+//          ended already>: explorer.exe when setup had the desktop's shell start it
 // written in one piece, so a reader never sees half a call.
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <string>
 
 namespace {
+
+// The file name of the program that started this process, while it still runs.
+std::string ParentProgram() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return "?";
+    const DWORD self = GetCurrentProcessId();
+    DWORD parent = 0;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (entry.th32ProcessID == self)
+            parent = entry.th32ParentProcessID;
+    std::string name = "?";
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32First(snapshot, &entry); more && parent;
+         more = Process32Next(snapshot, &entry))
+        if (entry.th32ProcessID == parent)
+            name = entry.szExeFile;
+    CloseHandle(snapshot);
+    return name;
+}
 
 void RecordCall(const std::string& argument) {
     char logPath[MAX_PATH] = {};
@@ -22,7 +48,8 @@ void RecordCall(const std::string& argument) {
     GetCurrentDirectoryA(sizeof(folder), folder);
 
     const std::string record = "argument=" + argument + "\r\nfolder=" + folder +
-                               "\r\ncommand=" + GetCommandLineA() + "\r\n";
+                               "\r\ncommand=" + GetCommandLineA() +
+                               "\r\nparent=" + ParentProgram() + "\r\n";
     HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)

@@ -2,8 +2,10 @@
 
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "WindowProbe.h"
@@ -16,6 +18,7 @@ struct TCall {
     std::string Argument;
     std::string Folder;
     std::string Command;
+    std::string Parent;  // explorer.exe: started by the desktop's shell
 };
 
 // Every call recorded so far; a call is recorded in one piece, so no half call is seen.
@@ -27,11 +30,13 @@ std::vector<TCall> RecordedCalls() {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.rfind("argument=", 0) == 0)
-            calls.push_back({line.substr(9), "", ""});
+            calls.push_back({line.substr(9), "", "", ""});
         else if (line.rfind("folder=", 0) == 0 && !calls.empty())
             calls.back().Folder = line.substr(7);
         else if (line.rfind("command=", 0) == 0 && !calls.empty())
             calls.back().Command = line.substr(8);
+        else if (line.rfind("parent=", 0) == 0 && !calls.empty())
+            calls.back().Parent = line.substr(7);
     }
     return calls;
 }
@@ -48,6 +53,30 @@ bool IsRundllRunning() {
         running = Lower(entry.szExeFile) == "rundll32.exe";
     CloseHandle(snapshot);
     return running;
+}
+
+// The program's name of a command line (quoted or not) and the arguments after it.
+std::pair<std::string, std::string> SplitCommand(const std::string& command) {
+    size_t end = command.find(' ');
+    std::string program = command.substr(0, end);
+    if (!command.empty() && command[0] == '"') {
+        end = command.find('"', 1);
+        program = command.substr(1, end == std::string::npos ? end : end - 1);
+        end = end == std::string::npos ? end : end + 1;
+    }
+    const size_t arguments = end == std::string::npos ? end : command.find_first_not_of(' ', end);
+    return {program, arguments == std::string::npos ? "" : command.substr(arguments)};
+}
+
+// `command` is `expected` as the desktop's shell writes it: the program by its full path in
+// the system folder (quoted), the arguments unchanged.
+bool IsShellSpelling(const std::string& command, const std::string& expected) {
+    char systemFolder[MAX_PATH] = {};
+    GetSystemDirectoryA(systemFolder, sizeof(systemFolder));
+    const auto [program, arguments] = SplitCommand(command);
+    const auto [expectedProgram, expectedArguments] = SplitCommand(expected);
+    return Lower(program) == Lower(std::string(systemFolder) + "\\" + expectedProgram) &&
+           arguments == expectedArguments;
 }
 
 class TLaunchSteps {
@@ -69,13 +98,19 @@ public:
             Fail("the screen saver installer was started " +
                  std::to_string(calls.size() - FCallsSeen) + " times, not once");
         FCallsSeen = calls.size();
+        // Which road the setup took: the desktop's shell, or its own start.
+        const bool byShell = Lower(calls.back().Parent) == "explorer.exe";
+        std::printf("     started by %s (%s)\n", calls.back().Parent.c_str(),
+                    byShell ? "the desktop's shell, as the user of the desktop"
+                            : "the setup itself: no desktop shell to ask");
         if (calls.back().Argument != argument)
             Fail("the screen saver installer was given " + Quoted(calls.back().Argument) +
                  ", not " + Quoted(argument));
         if (calls.back().Folder != folder)
             Fail("the screen saver installer ran in " + Quoted(calls.back().Folder) + ", not " +
                  Quoted(folder));
-        if (step.Fields.size() > 2 && calls.back().Command != Field(step, 2))
+        if (step.Fields.size() > 2 && calls.back().Command != Field(step, 2) &&
+            !(byShell && IsShellSpelling(calls.back().Command, Field(step, 2))))
             Fail("the screen saver installer's command line was " + Quoted(calls.back().Command) +
                  ", not " + Quoted(Field(step, 2)));
     }

@@ -6,8 +6,12 @@
 #   host-expect-payload-installed | FOLDER | SCREEN SAVER FOLDER | LOCAL TIME
 #       every file of PAYLOAD_FOLDER byte-identical at its place (a name containing ".scr" in
 #       the second folder), with the modification time that LOCAL TIME is in the zone of TZ
+#   host-expect-winget-entry | MANIFEST FOLDER (D:\... in the build tree)
+#       the Uninstall entry that the install wrote is the one the winget manifests there
+#       promise (tests/winget/check-winget-manifest.py, with the prefix's reg.exe)
 # Exit code 0 when every step passed.
 set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 prefix=$1
 payload=$2
 
@@ -15,6 +19,7 @@ host_path() {  # C:\a\b -> PREFIX/drive_c/a/b
     local path=${1//\\//}
     case "$path" in
     [cC]:/*) echo "$prefix/drive_c/${path:3}" ;;
+    [dD]:/*) echo "$prefix/dosdevices/d:/${path:3}" ;;  # the build tree
     *) return 1 ;;
     esac
 }
@@ -40,6 +45,12 @@ expect_payload_installed() {  # FOLDER SCREEN_SAVER_FOLDER LOCAL_TIME
     done
 }
 
+expect_winget_entry() {  # MANIFEST_FOLDER
+    local folder
+    folder=$(host_path "$1") || { echo "not a C: or D: path: $1"; return 1; }
+    python3 "$here/../winget/check-winget-manifest.py" installed "$folder"
+}
+
 status=0
 number=0
 while IFS= read -r line || [ -n "$line" ]; do
@@ -54,12 +65,16 @@ while IFS= read -r line || [ -n "$line" ]; do
     host-expect-payload-installed)
         problem=$(expect_payload_installed "${fields[1]:-}" "${fields[2]:-}" "${fields[3]:-}")
         passed=$? ;;
+    host-expect-winget-entry)
+        problem=$(expect_winget_entry "${fields[1]:-}")
+        passed=$? ;;
     *)
         problem="unknown host step ${fields[0]}"
         passed=1 ;;
     esac
     if [ $passed -eq 0 ]; then
         echo "ok   host line $number: ${line#"${line%%[![:space:]]*}"}"
+        [ -z "$problem" ] || echo "     $problem"  # what a passing step reports
     else
         echo "FAIL host line $number: $line"
         echo "     $problem"

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,6 +35,26 @@ std::string WaitForRecord(const std::string& path) {
     return ReadFile(path);
 }
 
+// One value of the record: the text after "NAME=" up to the line's end.
+std::string RecordValue(const std::string& record, const std::string& name) {
+    const size_t start = record.find(name + "=");
+    if (start == std::string::npos)
+        return "(no " + name + ")";
+    const size_t valueStart = start + name.size() + 1;
+    return record.substr(valueStart, record.find("\r\n", valueStart) - valueStart);
+}
+
+// The command line without its program's name (quoted or not) and the blanks after it.
+std::string ArgumentsOf(const std::string& command) {
+    size_t position = 0;
+    if (!command.empty() && command[0] == '"')
+        position =
+            command.find('"', 1) == std::string::npos ? command.size() : command.find('"', 1) + 1;
+    else
+        position = std::min(command.find(' '), command.size());
+    return command.substr(std::min(command.find_first_not_of(' ', position), command.size()));
+}
+
 TEST(ScreenSaverInstallerLaunch, GetsThePathAsItsArgumentAndRunsInTheWindowsFolder) {
     char windowsFolder[MAX_PATH] = {};
     ASSERT_GT(GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder)), 0u);
@@ -48,20 +70,39 @@ TEST(ScreenSaverInstallerLaunch, GetsThePathAsItsArgumentAndRunsInTheWindowsFold
          "C:\\Program Files\\Lunar tapestry\\Lunar.scr"},
         {"", ""},  // no screen saver file: the installer is still started
     };
+    // Started by the desktop's shell, the installer has the shell's environment, so it keeps
+    // its record where it always does; started directly, it has this one's.
+    const char* const shellRecord = "C:\\desk-cpl-calls.txt";
     int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("path \"") + c.Path + "\"");
         const std::string log = "C:\\launch-" + std::to_string(++number) + ".txt";
         DeleteFileA(log.c_str());
+        DeleteFileA(shellRecord);
         ASSERT_TRUE(SetEnvironmentVariableA("LT_DESK_CPL_LOG", log.c_str()));
 
-        EXPECT_TRUE(LaunchScreenSaverInstaller(c.Path));
+        const TLaunchRoute route = LaunchScreenSaverInstaller(c.Path);
+        ASSERT_NE(route, TLaunchRoute::NotStarted);
+        const bool byShell = route == TLaunchRoute::DesktopShell;
+        const std::string record = WaitForRecord(byShell ? shellRecord : log);
+        std::printf("launch %d: %s; the installer's parent: %s\n", number,
+                    byShell ? "through the desktop's shell" : "started directly (no shell to ask)",
+                    RecordValue(record, "parent").c_str());
 
-        // The system's rundll32.exe sees the command line exactly as it always was.
-        EXPECT_EQ(WaitForRecord(log), std::string("argument=") + c.Argument +
-                                          "\r\nfolder=" + windowsFolder +
-                                          "\r\ncommand=rundll32.exe desk.cpl,InstallScreenSaver " +
-                                          c.Argument + "\r\n");
+        EXPECT_EQ(RecordValue(record, "argument"), c.Argument);
+        EXPECT_EQ(RecordValue(record, "folder"), windowsFolder);
+        const std::string command = RecordValue(record, "command");
+        const std::string arguments = std::string("desk.cpl,InstallScreenSaver ") + c.Argument;
+        if (byShell) {
+            // The shell writes the program's name its own way; the system's rundll32.exe gets
+            // the same arguments, and it is the desktop's shell that started it.
+            EXPECT_EQ(ArgumentsOf(command), arguments) << command;
+            const std::string parent = RecordValue(record, "parent");
+            EXPECT_EQ(_stricmp(parent.c_str(), "explorer.exe"), 0) << parent;
+        } else {
+            // The system's rundll32.exe sees the command line exactly as it always was.
+            EXPECT_EQ(command, "rundll32.exe " + arguments);
+        }
     }
 }
 

@@ -152,7 +152,7 @@ TEST_F(RegistryRecords, TheUninstallEntryTellsAddRemoveProgramsWhatItShows) {
 
     EXPECT_TRUE(
         HasString(UninstallKey, "DisplayIcon", "\"C:\\Games\\Lunar tapestry\\LTRemove.exe\""));
-    EXPECT_TRUE(HasString(UninstallKey, "DisplayVersion", "1.0"));
+    EXPECT_TRUE(HasString(UninstallKey, "DisplayVersion", LT_VERSION_TEXT));
     EXPECT_TRUE(HasString(UninstallKey, "Publisher", "Tarvik"));
     EXPECT_TRUE(HasString(UninstallKey, "InstallLocation", "C:\\Games\\Lunar tapestry"));
     const struct {

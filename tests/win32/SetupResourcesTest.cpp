@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DialogTemplate.h"
+#include "ProductVersion.h"
 #include "resource.h"
 
 namespace {
@@ -240,7 +241,12 @@ TEST_F(SetupResources, VersionRecordNamesTheProgram) {
     EXPECT_STREQ(text, "Lunar Tapestry Setup");
     VS_FIXEDFILEINFO* fixed = nullptr;
     ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);  // 1.0
+    // The four numbers of LT_VERSION (ProductVersion.h), as the record carries them.
+    const WORD numbers[] = {LT_FILE_VERSION_NUMBERS};
+    EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(numbers[1], numbers[0])));
+    EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(numbers[3], numbers[2])));
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
 }
 
 TEST_F(SetupResources, ManifestAsksForAdministratorRights) {

@@ -8,7 +8,7 @@
 #   LTRemove.exe       requireAdministrator: it removes what setup wrote, wherever it starts from
 #   the screen saver   asInvoker: it runs in the user's session and writes only HKCU
 function(lt_program_manifest output name description level)
-    set(LT_VERSION_DOTTED 1.0.0.0)
+    set(LT_VERSION_DOTTED ${LT_FILE_VERSION})  # LT_VERSION, the top CMakeLists.txt
     if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
         set(LT_MANIFEST_ARCH amd64)
     else()
