@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <objbase.h>
-
 #include <string>
 
 // A REG_SZ value's text; empty when the value is missing or of another type (REG_EXPAND_SZ
@@ -16,21 +14,6 @@ std::string ReadStringValue(HKEY key, const char* name);
 std::string GetProgramsFolder();
 // "ProgramFilesDir"; empty when unknown.
 std::string GetProgramFilesFolder();
-// COM for the calling thread while it lives; uninitialized at its end only if it was initialized.
-class TComApartment {
-public:
-    TComApartment() : FReady(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~TComApartment() {
-        if (FReady)
-            CoUninitialize();
-    }
-    TComApartment(const TComApartment&) = delete;
-    TComApartment& operator=(const TComApartment&) = delete;
-
-private:
-    bool FReady;
-};
-
 // Writes a shell link. The calling thread must have initialized COM.
 HRESULT CreateShellLink(const std::string& target,
                         const std::string& linkPath,

@@ -13,6 +13,7 @@
 #include "ProductIdentity.h"
 #include "RemovalRules.h"
 #include "Registry_win32.h"
+#include "ScopedCom_win32.h"
 #include "ScopedKey_win32.h"
 #include "Shortcuts_win32.h"
 #include "SystemLibraries_win32.h"

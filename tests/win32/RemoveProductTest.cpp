@@ -16,6 +16,7 @@
 #include "ProductIdentity.h"
 #include "Registry_win32.h"
 #include "RemoveProduct_win32.h"
+#include "ScopedCom_win32.h"
 #include "Shortcuts_win32.h"
 
 namespace {
