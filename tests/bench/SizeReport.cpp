@@ -1,18 +1,21 @@
-// The size of setup.exe: its sections, the payload resource (type "ARC", id 101) and the stub,
-// that is the program without its payload, beside the stub sizes the release aims at. Several
+// The size of a release program: its sections, the payload resource (type "ARC", id 101) and the
+// stub, that is the program without its payload (the whole program for one without a payload:
+// the screen saver, LTRemove.exe), beside its budget and the stub size setup.exe aims at. Several
 // programs (a baseline and a new build, say) are shown side by side. Prints a table; asserts
 // nothing.
 //
-// usage: setup_size_report SETUP.EXE [SETUP.EXE...]
+// usage: setup_size_report [--budget BYTES] PROGRAM [[--budget BYTES] PROGRAM...]
+//   --budget: the budget of the programs after it (setup.exe's stub budget when not given)
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t StubGoal = LT_STUB_BUDGET;  // what the release must stay within (CMakeLists.txt)
+constexpr uint32_t StubGoal = LT_STUB_BUDGET;  // what setup.exe's stub must stay within (CMakeLists.txt)
 constexpr uint32_t StubMoonshot = 48 * 1024;   // what installers of this kind ship
 constexpr uint16_t PayloadId = 101;
 
@@ -29,6 +32,7 @@ struct TProgram {
     uint32_t TimeStamp = 0;
     std::vector<TSection> Sections;
     uint32_t PayloadSize = 0;  // 0 when the program carries no payload resource
+    uint32_t Budget = StubGoal;
 };
 
 class TImage {
@@ -179,18 +183,28 @@ std::string Bytes(uint64_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: setup_size_report SETUP.EXE [SETUP.EXE...]\n");
+    std::vector<TProgram> programs;
+    uint32_t budget = StubGoal;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--budget" && i + 1 < argc) {
+            budget = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+            continue;
+        }
+        programs.push_back(Read(argument));
+        programs.back().Budget = budget;
+    }
+    if (programs.empty()) {
+        std::fprintf(stderr,
+                     "usage: setup_size_report [--budget BYTES] PROGRAM [[--budget BYTES] "
+                     "PROGRAM...]\n");
         return 2;
     }
-    std::vector<TProgram> programs;
-    for (int i = 1; i < argc; ++i)
-        programs.push_back(Read(argv[i]));
 
     std::printf("%-22s", "");
     for (size_t i = 0; i < programs.size(); ++i)
         std::printf("%16s", ("[" + std::to_string(i + 1) + "]").c_str());
-    std::printf("%16s%16s\n", "goal", "moonshot");
+    std::printf("%16s\n", "moonshot");
 
     // Sections in the order they are first met, each program's raw (file) size; "-" where a
     // program has none of that name.
@@ -217,23 +231,31 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
-    const auto row = [&](const char* label, auto value, const std::string& goal,
-                         const std::string& moonshot) {
+    const auto row = [&](const char* label, auto value, const std::string& moonshot) {
         std::printf("%-22s", label);
         for (const TProgram& program : programs)
             std::printf("%16s", program.Error.empty() ? value(program).c_str() : "?");
-        std::printf("%16s%16s\n", goal.c_str(), moonshot.c_str());
+        std::printf("%16s\n", moonshot.c_str());
     };
     row(
-        "file", [](const TProgram& p) { return Bytes(p.FileSize); }, "", "");
+        "file", [](const TProgram& p) { return Bytes(p.FileSize); }, "");
     row(
-        "payload resource", [](const TProgram& p) { return Bytes(p.PayloadSize); }, "", "");
+        "payload resource", [](const TProgram& p) { return Bytes(p.PayloadSize); }, "");
     row(
         "stub (file - payload)",
         [](const TProgram& p) { return Bytes(p.FileSize - p.PayloadSize); },
-        "<= " + Bytes(StubGoal), "<= " + Bytes(StubMoonshot));
+        "<= " + Bytes(StubMoonshot));
     row(
-        "link time stamp", [](const TProgram& p) { return std::to_string(p.TimeStamp); }, "0", "");
+        "budget", [](const TProgram& p) { return "<= " + Bytes(p.Budget); }, "");
+    row(
+        "over budget",
+        [](const TProgram& p) {
+            const uint32_t stub = p.FileSize - p.PayloadSize;
+            return stub > p.Budget ? "by " + Bytes(stub - p.Budget) : std::string("no");
+        },
+        "");
+    row(
+        "link time stamp", [](const TProgram& p) { return std::to_string(p.TimeStamp); }, "");
     std::printf("(section sizes as stored in the file; * only in memory)\n");
     for (size_t i = 0; i < programs.size(); ++i) {
         std::printf("[%zu] %s%s\n", i + 1, programs[i].Path.c_str(),

@@ -39,3 +39,33 @@ function(lt_finish_program target description)
                 "${description}"
         VERBATIM)
 endfunction()
+
+# lt_check_program_size(TARGET BUDGET [PAYLOAD ARCHIVE]): in the release, after each link, prints
+# the program's sections and its size beside BUDGET (the size report), then fails the build when
+# the program (for setup.exe: its stub, the program less the payload ARCHIVE) passes BUDGET or
+# when its link took in the runtime's error paths (tools/cmake/CheckProgramSize.cmake). The
+# link map, TARGET.map beside the program, tells what each part of the runtime brought in. Called
+# before lt_finish_program: the size is the program's own bytes, without the signature.
+function(lt_check_program_size target budget)
+    cmake_parse_arguments(ARG "" "PAYLOAD" "" ${ARGN})
+    if(NOT LT_IS_RELEASE)
+        return()
+    endif()
+    set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+    target_link_options(${target} PRIVATE -Wl,-Map=${map})
+    set(sizeReport ${LT_NATIVE_BUILD}/tests/bench/setup_size_report)
+    if(LT_NATIVE_BUILD AND EXISTS ${sizeReport})
+        add_custom_command(TARGET ${target} POST_BUILD
+                           COMMAND ${sizeReport} --budget ${budget} $<TARGET_FILE:${target}>
+                           VERBATIM)
+    endif()
+    set(payloadArgument "")
+    if(ARG_PAYLOAD)
+        set(payloadArgument -DPAYLOAD=${ARG_PAYLOAD})
+    endif()
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> ${payloadArgument}
+                -DMAP=${map} -DBUDGET=${budget}
+                -P ${LT_SOURCE_DIR}/tools/cmake/CheckProgramSize.cmake
+        VERBATIM)
+endfunction()

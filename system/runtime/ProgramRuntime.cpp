@@ -1,11 +1,13 @@
-// What setup.exe takes from the C++ runtime in place of the library's own: allocation and the
-// library's error exits. The program throws and catches nothing. The library's versions report
-// a failure by throwing, and a static link of them brings the whole exception machinery along
-// (the unwinder, exception classes and their strings, the verbose terminate handler with its
-// name demangler and printf): most of the program's size for code that never runs. Here a
-// failure ends the process at once, as an exception that nothing catches would.
+// What the three programs (setup.exe, the screen saver, LTRemove.exe) take from the C++ runtime in
+// place of the library's own: allocation and the library's error exits. None of them throws or
+// catches anything. The library's versions report a failure by throwing, and a static link of
+// them brings the whole exception machinery along (the unwinder, exception classes and their
+// strings, the verbose terminate handler with its name demangler and printf): most of a
+// program's size for code that never runs (the screen saver was 276,992 bytes with it, 37,376
+// without; LTRemove.exe 305,152 and 57,856). Here a failure ends the process at once, as an
+// exception that nothing catches would.
 //
-// Each library error exit the program's code can reach is defined here; were one missing, the
+// Each library error exit the programs' code can reach is defined here; were one missing, the
 // linker would bring in the library's file of them as well and report the names twice, so a
 // change that reaches a new one shows at once.
 
