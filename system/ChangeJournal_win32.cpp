@@ -4,6 +4,7 @@
 
 #include "FileFacts.h"
 #include "PathChecks.h"
+#include "RestartRename_win32.h"
 #include "ScopedKey_win32.h"
 
 namespace {
@@ -160,6 +161,11 @@ bool UndoEntry(HKEY journal, const TJournalEntry& entry) {
             // What stands in its place could not be removed: the original waits beside it.
             return !Exists(entry.Path) &&
                    MoveFileExA(entry.Aside.c_str(), entry.Path.c_str(), 0) != FALSE;
+        case TJournalKind::AtRestart:
+            // Only the commit schedules the rename, so nothing should be scheduled yet; a
+            // rename of the waiting file found in the system's list all the same is taken out,
+            // before its T entry deletes the file: a later file of that name must not move.
+            return CancelReplaceAtRestart(entry.Aside);
         case TJournalKind::Key:
             return DeleteKeyTree(HKEY_LOCAL_MACHINE, entry.Path);
         case TJournalKind::KeyValues: {
@@ -222,7 +228,17 @@ bool UndoAll(HKEY journal, const std::string& keyName) {
     return complete;
 }
 
-// Deletes the files moved aside, then the journal: the second half of a commit.
+// Schedules the replacements at restart and deletes the files moved aside, then the journal:
+// the second half of a commit.
+//
+// A file in use is replaced at the next restart, and that rename is scheduled here, after the
+// commit mark, never before: a rename scheduled while the install can still be undone would be
+// carried out by a restart that came first (a power loss, a crash and a restart), and put the
+// new file in place of the old under an install that the next start then rolls back. Until the
+// mark, the waiting file is only a temporary (its T entry deletes it). From the mark on the
+// install stands; a commit completed twice (ended after a scheduling, finished by the next
+// start) cancels its earlier rename of the same file before scheduling it again, so that the
+// system's list holds it once.
 void CompleteCommit(HKEY journal,
                     const std::string& keyName,
                     TJournalStepHook hook,
@@ -231,8 +247,16 @@ void CompleteCommit(HKEY journal,
     FindEntryEnd(journal, end);
     for (uint32_t index = 0; index < end; index++) {
         TJournalEntry entry;
-        if (!ReadEntry(journal, index, entry) || entry.Kind != TJournalKind::MovedAside ||
-            !Exists(entry.Aside))
+        if (!ReadEntry(journal, index, entry))
+            continue;
+        if (entry.Kind == TJournalKind::AtRestart && Exists(entry.Aside)) {
+            CancelReplaceAtRestart(entry.Aside);
+            ReplaceAtRestart(entry.Aside, entry.Path);
+            if (hook)
+                hook(context);
+            continue;
+        }
+        if (entry.Kind != TJournalKind::MovedAside || !Exists(entry.Aside))
             continue;
         SetFileAttributesA(entry.Aside.c_str(), FILE_ATTRIBUTE_NORMAL);
         // A file still in use goes when the computer restarts.
