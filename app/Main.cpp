@@ -77,7 +77,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     OpenSetupLog(log, std::string());
     log.Line({"Installation with the wizard"});
     session.Payload.Open();  // a program without one fails the check
-    if (RecoverEarlierInstall(hostWindow, log) && PayloadIsWhole(hostWindow, session.Payload, log) &&
+    if (RecoverEarlierInstall(hostWindow, log) &&
+        PayloadIsWhole(hostWindow, session.Payload, log) &&
         (!FindPreviousInstall(ProductKey) || ConfirmInstallOverPrevious(hostWindow, log)))
         RunWizard(hostWindow, session);
     // Already gone after the wizard; otherwise this ends the host window.

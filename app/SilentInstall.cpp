@@ -32,11 +32,12 @@ public:
 
     bool AskOverwrite(const std::string&) override { return false; }
     void OnEntryDone(const TEntryOutcome& entry) override { FEntries.Entry(entry); }
-    void OnPayloadMessage(const std::string& text) override { FLog.Line({"Payload: ", text}); }
+    void OnPayloadMessage(const std::string& text) override {
+        FEntries.Log().Line({"Payload: ", text});
+    }
 
 private:
     TEntryLog& FEntries;
-    TLogFile& FLog = FEntries.Log();
 };
 
 // The hidden marker window, destroyed when the run ends.
@@ -134,8 +135,8 @@ bool RecoverEarlierInstall(TLogFile& log) {
 // A newer version installed is left as it is: nothing is written, not even the journal.
 bool NewerVersionInstalled(TLogFile& log) {
     const std::string installed = ReadInstalledVersion(UninstallKey);
-    log.Line({"Installed version: ", installed.empty() ? std::string_view("none or unknown")
-                                                       : std::string_view(installed),
+    log.Line({"Installed version: ",
+              installed.empty() ? std::string_view("none or unknown") : std::string_view(installed),
               "; this setup installs ", UninstallDisplayVersion});
     if (CompareInstalledVersion(installed, UninstallDisplayVersion) != TVersionOrder::Newer)
         return false;

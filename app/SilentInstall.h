@@ -14,8 +14,9 @@
 
 // `arguments`: the command line without the program's name, for the log. `expectedUnpackedTotal`:
 // the payload's unpacked size as built, against which the payload is checked first.
-// The exit code (ExitCodes.h): ExitDone after /? (without /S or a refused switch), ExitInvalidCommandLine after any other
-// switches without /S, and on the silent road what became of the install.
+// The exit code (ExitCodes.h): ExitDone after /? (without /S or a refused switch),
+// ExitInvalidCommandLine after any other switches without /S, and on the silent road what became of
+// the install.
 TExitCode RunWithSwitches(const TSetupOptions& options,
                           const std::string& arguments,
                           int64_t expectedUnpackedTotal);

@@ -26,7 +26,7 @@ struct TEntryOutcome {
     std::string Path;  // where it went, the file kept in its place, or empty
     int64_t Size = 0;  // its unpacked size, as the payload's headers give it
     TExtractResult Result = ResultOk;
-    bool Kept = false;  // a same-or-newer file was there and stays
+    bool Kept = false;       // a same-or-newer file was there and stays
     bool AtRestart = false;  // the file there is in use: the new one replaces it at restart
 };
 

@@ -19,7 +19,7 @@ bool NextField(std::string_view text, size_t& at, uint32_t& value) {
     if (digits == 0)
         return false;
     if (at < text.size())
-        at++;  // the dot
+        at++;                                       // the dot
     return at < text.size() || text.back() != '.';  // "1." has an empty last field
 }
 

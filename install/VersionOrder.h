@@ -6,7 +6,7 @@
 #include <string_view>
 
 enum class TVersionOrder {
-    Older,    // the installed version is older than ours (or unknown: unreadable, missing)
+    Older,  // the installed version is older than ours (or unknown: unreadable, missing)
     Same,
     Newer,
 };

@@ -5,13 +5,13 @@
 // setup's /? box, end with ExitDone.
 
 enum TExitCode : int {
-    ExitDone = 0,                // installed / removed
-    ExitDoneAtRestart = 3010,    // done; a file in use is replaced or removed at the next restart
-    ExitFailed = 1603,           // failed and undone (setup) / something stays (removal); see log
-    ExitDiskFull = 112,          // not enough disk space; undone
-    ExitAnotherRunning = 1618,   // another setup or uninstaller is running
-    ExitPackageDamaged = 1620,   // the setup program's payload is damaged
-    ExitNotInstalled = 1605,     // nothing to remove
-    ExitNewerInstalled = 1638,   // a newer version is installed; nothing changed
+    ExitDone = 0,               // installed / removed
+    ExitDoneAtRestart = 3010,   // done; a file in use is replaced or removed at the next restart
+    ExitFailed = 1603,          // failed and undone (setup) / something stays (removal); see log
+    ExitDiskFull = 112,         // not enough disk space; undone
+    ExitAnotherRunning = 1618,  // another setup or uninstaller is running
+    ExitPackageDamaged = 1620,  // the setup program's payload is damaged
+    ExitNotInstalled = 1605,    // nothing to remove
+    ExitNewerInstalled = 1638,  // a newer version is installed; nothing changed
     ExitInvalidCommandLine = 1639,  // unknown switch, refused folder or group, unwritable log
 };

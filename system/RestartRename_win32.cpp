@@ -22,8 +22,8 @@ bool CancelReplaceAtRestart(const std::string& waiting) {
     // Read and written as UTF-16: the list holds other programs' renames too, which must come
     // back exactly as they were, whatever the ANSI code page makes of their names.
     DWORD type = 0, size = 0;
-    const LONG found = RegQueryValueExW(key.Get(), PendingRenamesValue, nullptr, &type,
-                                        nullptr, &size);
+    const LONG found =
+        RegQueryValueExW(key.Get(), PendingRenamesValue, nullptr, &type, nullptr, &size);
     if (found == ERROR_FILE_NOT_FOUND)
         return true;
     if (found != ERROR_SUCCESS || type != REG_MULTI_SZ)

@@ -363,15 +363,31 @@ private:
 
 void AddFileSteps(TStepHandlers& handlers, const std::string& payloadFolder) {
     auto steps = std::make_shared<TFileSteps>(payloadFolder);
-    handlers["create-folder"] = [steps](const TStep& step) { steps->MakeFolder(WithExpandedPath(step)); };
-    handlers["create-file"] = [steps](const TStep& step) { steps->MakeFile(WithExpandedPath(step)); };
+    handlers["create-folder"] = [steps](const TStep& step) {
+        steps->MakeFolder(WithExpandedPath(step));
+    };
+    handlers["create-file"] = [steps](const TStep& step) {
+        steps->MakeFile(WithExpandedPath(step));
+    };
     handlers["hold-file"] = [steps](const TStep& step) { steps->HoldFile(WithExpandedPath(step)); };
-    handlers["release-file"] = [steps](const TStep& step) { steps->ReleaseFile(WithExpandedPath(step)); };
-    handlers["expect-file"] = [steps](const TStep& step) { steps->ExpectFile(WithExpandedPath(step)); };
-    handlers["expect-file-time"] = [steps](const TStep& step) { steps->ExpectFileTime(WithExpandedPath(step)); };
-    handlers["expect-folder"] = [steps](const TStep& step) { steps->ExpectFolder(WithExpandedPath(step)); };
-    handlers["expect-absent"] = [steps](const TStep& step) { steps->ExpectAbsent(WithExpandedPath(step)); };
-    handlers["expect-no-file-like"] = [steps](const TStep& step) { steps->ExpectNoFileLike(WithExpandedPath(step)); };
+    handlers["release-file"] = [steps](const TStep& step) {
+        steps->ReleaseFile(WithExpandedPath(step));
+    };
+    handlers["expect-file"] = [steps](const TStep& step) {
+        steps->ExpectFile(WithExpandedPath(step));
+    };
+    handlers["expect-file-time"] = [steps](const TStep& step) {
+        steps->ExpectFileTime(WithExpandedPath(step));
+    };
+    handlers["expect-folder"] = [steps](const TStep& step) {
+        steps->ExpectFolder(WithExpandedPath(step));
+    };
+    handlers["expect-absent"] = [steps](const TStep& step) {
+        steps->ExpectAbsent(WithExpandedPath(step));
+    };
+    handlers["expect-no-file-like"] = [steps](const TStep& step) {
+        steps->ExpectNoFileLike(WithExpandedPath(step));
+    };
     handlers["expect-payload-size-value"] = [steps](const TStep& step) {
         steps->ExpectPayloadSizeValue(WithExpandedPath(step));
     };

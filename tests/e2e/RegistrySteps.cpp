@@ -200,8 +200,8 @@ void ExpectRestartRename(const TStep& step) {
         source = pair.first;
     }
     if (source.empty())
-        Fail("no rename at restart puts a file at " + Quoted(target) + "; the list:" +
-             (listed.empty() ? " empty" : listed));
+        Fail("no rename at restart puts a file at " + Quoted(target) +
+             "; the list:" + (listed.empty() ? " empty" : listed));
     if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES)
         Fail("the file that waits to replace " + Quoted(target) + ", " + Quoted(source) +
              ", does not exist");
@@ -220,13 +220,12 @@ void ExpectNoRestartRename(const TStep&) {
 //            order, and the list is emptied)
 void Restart(const TStep&) {
     for (const auto& pair : PendingRenames()) {
-        const bool done = pair.second.empty()
-                              ? DeleteFileA(pair.first.c_str()) != FALSE
-                              : MoveFileExA(pair.first.c_str(), pair.second.c_str(),
-                                            MOVEFILE_REPLACE_EXISTING) != FALSE;
+        const bool done = pair.second.empty() ? DeleteFileA(pair.first.c_str()) != FALSE
+                                              : MoveFileExA(pair.first.c_str(), pair.second.c_str(),
+                                                            MOVEFILE_REPLACE_EXISTING) != FALSE;
         if (!done)
-            Fail("the restart cannot rename " + Quoted(pair.first) + " to " +
-                 Quoted(pair.second) + " (error " + std::to_string(GetLastError()) + ")");
+            Fail("the restart cannot rename " + Quoted(pair.first) + " to " + Quoted(pair.second) +
+                 " (error " + std::to_string(GetLastError()) + ")");
     }
     TScopedKey key;
     const TKeyPath where = SplitKeyPath(SessionManagerKey);

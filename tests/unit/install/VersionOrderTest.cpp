@@ -15,11 +15,11 @@ struct TCase {
 
 const TCase Cases[] = {
     {"1.0", "1.0", TVersionOrder::Same},
-    {"1.0.0", "1.0", TVersionOrder::Same},      // a missing field is 0
+    {"1.0.0", "1.0", TVersionOrder::Same},  // a missing field is 0
     {"1", "1.0.0", TVersionOrder::Same},
-    {"01.00", "1.0", TVersionOrder::Same},      // leading zeros are numbers, not text
+    {"01.00", "1.0", TVersionOrder::Same},  // leading zeros are numbers, not text
     {"0.9", "1.0", TVersionOrder::Older},
-    {"1.9", "1.10", TVersionOrder::Older},      // as numbers: 9 < 10, although "9" > "1" as text
+    {"1.9", "1.10", TVersionOrder::Older},  // as numbers: 9 < 10, although "9" > "1" as text
     {"1.10", "1.9", TVersionOrder::Newer},
     {"1.0.1", "1.0", TVersionOrder::Newer},
     {"2", "1.99.99", TVersionOrder::Newer},
@@ -29,10 +29,10 @@ const TCase Cases[] = {
     {"", "1.0", TVersionOrder::Older},
     {"abc", "1.0", TVersionOrder::Older},
     {"1.2-beta", "1.0", TVersionOrder::Older},
-    {"9..1", "1.0", TVersionOrder::Older},      // an empty field
+    {"9..1", "1.0", TVersionOrder::Older},  // an empty field
     {"9.", "1.0", TVersionOrder::Older},
     {".9", "1.0", TVersionOrder::Older},
-    {"9.0 ", "1.0", TVersionOrder::Older},      // a blank
+    {"9.0 ", "1.0", TVersionOrder::Older},        // a blank
     {"9999999999", "1.0", TVersionOrder::Older},  // ten digits: past what a field holds
     {"-2", "1.0", TVersionOrder::Older},
 };

@@ -11,6 +11,7 @@
 #include "ChangeJournal.h"
 #ifdef _WIN32
 #include "ChangeJournal_win32.h"
+#include "RestartRename_win32.h"
 #endif
 #include "support/TestFiles.h"
 
@@ -36,6 +37,7 @@ TEST(ChangeJournalTest, EveryKindSurvivesItsTextForm) {
         Entry(TJournalKind::MovedAside, "C:\\Games\\LT\\Chime.wav", "C:\\Games\\LT\\~lt0.old"),
         file,
         Entry(TJournalKind::Abandoned, "C:\\Games\\LT\\Chime.wav"),
+        Entry(TJournalKind::AtRestart, "C:\\Windows\\Lunar Tapestry.scr", "C:\\Windows\\~lt0.tmp"),
         Entry(TJournalKind::Key, "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0"),
         Entry(TJournalKind::KeyValues, "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0",
               "Values of 00000003"),
@@ -301,3 +303,104 @@ TEST_F(ChangeJournalRegistryTest, APlacementAbandonedAfterTheMoveAsideLeavesTheO
 #endif  // _WIN32
 
 }  // namespace
+
+#ifdef _WIN32
+namespace {
+
+// The system's renames at the next start that name `waiting` as their source ("\\??\\" and the
+// path, as MoveFileEx writes it); the target of each, without its "!" and "\\??\\".
+std::vector<std::string> RenamesOf(const std::string& waiting) {
+    std::vector<std::string> targets;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
+                      KEY_READ, &key) != ERROR_SUCCESS)
+        return targets;
+    DWORD size = 0;
+    std::vector<char> data;
+    if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) ==
+        ERROR_SUCCESS) {
+        data.assign(size + 2, '\0');
+        RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(data.data()), &size);
+    }
+    RegCloseKey(key);
+    for (size_t at = 0; at < size && data[at] != '\0';) {
+        const std::string source = data.data() + at;
+        at += source.size() + 1;
+        std::string target = at < size ? data.data() + at : "";
+        at += target.size() + 1;
+        if (lstrcmpiA(source.c_str(), ("\\??\\" + waiting).c_str()) != 0)
+            continue;
+        if (!target.empty() && target[0] == '!')
+            target.erase(0, 1);
+        if (target.compare(0, 4, "\\??\\") == 0)
+            target.erase(0, 4);
+        targets.push_back(target);
+    }
+    return targets;
+}
+
+// A file in use, as the engine leaves it: the new contents under a temporary name (T), and
+// the replacement announced (R).
+void WaitForRestart(TChangeJournal& journal,
+                    const std::string& waiting,
+                    const std::string& target) {
+    ASSERT_TRUE(journal.Record(Entry(TJournalKind::Temporary, waiting)));
+    ASSERT_TRUE(WriteWholeFile(waiting, {'n', 'e', 'w'}));
+    ASSERT_TRUE(journal.Record(Entry(TJournalKind::AtRestart, target, waiting)));
+}
+
+}  // namespace
+
+TEST_F(ChangeJournalRegistryTest, AFileInUseIsScheduledForTheRestartOnlyByTheCommit) {
+    const std::string target = FTemp.File("old.txt");
+    const std::string waiting = FTemp.File("~lt5.tmp");
+    TChangeJournal journal(TestJournalKey);
+    WaitForRestart(journal, waiting, target);
+    // Until the commit, a restart must find nothing to do: the install may still be undone.
+    EXPECT_TRUE(RenamesOf(waiting).empty());
+    EXPECT_TRUE(journal.Commit());
+    EXPECT_EQ(RenamesOf(waiting), std::vector<std::string>{target});
+    EXPECT_EQ(ReadWholeFile(waiting), (std::vector<uint8_t>{'n', 'e', 'w'}));
+    EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));  // until the restart
+    EXPECT_TRUE(CancelReplaceAtRestart(waiting));
+    EXPECT_TRUE(RenamesOf(waiting).empty());
+}
+
+TEST_F(ChangeJournalRegistryTest, ACommitCompletedTwiceSchedulesTheRenameOnce) {
+    const std::string target = FTemp.File("old.txt");
+    const std::string waiting = FTemp.File("~lt6.tmp");
+    {
+        TChangeJournal journal(TestJournalKey);
+        WaitForRestart(journal, waiting, target);
+        EXPECT_TRUE(journal.Record(Entry(TJournalKind::Committed, "")));
+        // The rename scheduled, then the process "ends" before the journal is dropped.
+        ASSERT_TRUE(ReplaceAtRestart(waiting, target));
+    }
+    EXPECT_EQ(FinishUnfinishedJournal(TestJournalKey), TJournalRecovery::Completed);
+    EXPECT_EQ(RenamesOf(waiting), std::vector<std::string>{target});
+    EXPECT_TRUE(CancelReplaceAtRestart(waiting));
+}
+
+TEST_F(ChangeJournalRegistryTest, RollbackOfAFileInUseLeavesNothingForTheRestart) {
+    const std::string target = FTemp.File("old.txt");
+    const std::string waiting = FTemp.File("~lt7.tmp");
+    // Another program's rename waits in the same list, and stays there.
+    const std::string others = FTemp.File("others.tmp");
+    ASSERT_TRUE(WriteWholeFile(others, {'x'}));
+    ASSERT_TRUE(ReplaceAtRestart(others, FTemp.File("others.txt")));
+    {
+        TChangeJournal journal(TestJournalKey);
+        WaitForRestart(journal, waiting, target);
+        // Even a rename scheduled out of turn (a journal of an earlier version) is taken out.
+        ASSERT_TRUE(ReplaceAtRestart(waiting, target));
+        EXPECT_TRUE(journal.Rollback());
+    }
+    EXPECT_TRUE(RenamesOf(waiting).empty());
+    EXPECT_FALSE(FileExists(waiting));
+    EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(RenamesOf(others), std::vector<std::string>{FTemp.File("others.txt")});
+    EXPECT_TRUE(CancelReplaceAtRestart(others));
+    EXPECT_TRUE(RenamesOf(others).empty());
+}
+#endif
