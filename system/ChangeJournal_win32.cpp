@@ -161,11 +161,6 @@ bool UndoEntry(HKEY journal, const TJournalEntry& entry) {
             // What stands in its place could not be removed: the original waits beside it.
             return !Exists(entry.Path) &&
                    MoveFileExA(entry.Aside.c_str(), entry.Path.c_str(), 0) != FALSE;
-        case TJournalKind::AtRestart:
-            // Only the commit schedules the rename, so nothing should be scheduled yet; a
-            // rename of the waiting file found in the system's list all the same is taken out,
-            // before its T entry deletes the file: a later file of that name must not move.
-            return CancelReplaceAtRestart(entry.Aside);
         case TJournalKind::Key:
             return DeleteKeyTree(HKEY_LOCAL_MACHINE, entry.Path);
         case TJournalKind::KeyValues: {
@@ -234,11 +229,13 @@ bool UndoAll(HKEY journal, const std::string& keyName) {
 // A file in use is replaced at the next restart, and that rename is scheduled here, after the
 // commit mark, never before: a rename scheduled while the install can still be undone would be
 // carried out by a restart that came first (a power loss, a crash and a restart), and put the
-// new file in place of the old under an install that the next start then rolls back. Until the
-// mark, the waiting file is only a temporary (its T entry deletes it). From the mark on the
-// install stands; a commit completed twice (ended after a scheduling, finished by the next
-// start) cancels its earlier rename of the same file before scheduling it again, so that the
-// system's list holds it once.
+// new file in place of the old under an install that the next start then rolls back; and a
+// rollback would have to find its pair in the system's list, which other programs write too.
+// So until the mark the waiting file is only a temporary, which its T entry deletes, and an R
+// entry has nothing to undo. From the mark on the install stands. A commit completed twice
+// (ended after a scheduling, finished by the next start) lists the pair twice, as it does the
+// deletion of a file moved aside: the first rename at the restart moves the waiting file, the
+// second finds no file and does nothing.
 void CompleteCommit(HKEY journal,
                     const std::string& keyName,
                     TJournalStepHook hook,
@@ -250,7 +247,6 @@ void CompleteCommit(HKEY journal,
         if (!ReadEntry(journal, index, entry))
             continue;
         if (entry.Kind == TJournalKind::AtRestart && Exists(entry.Aside)) {
-            CancelReplaceAtRestart(entry.Aside);
             ReplaceAtRestart(entry.Aside, entry.Path);
             if (hook)
                 hook(context);

@@ -11,7 +11,6 @@
 #include "ChangeJournal.h"
 #ifdef _WIN32
 #include "ChangeJournal_win32.h"
-#include "RestartRename_win32.h"
 #endif
 #include "support/TestFiles.h"
 
@@ -340,6 +339,39 @@ std::vector<std::string> RenamesOf(const std::string& waiting) {
     return targets;
 }
 
+// Takes the renames of `waiting` out of the system's list again, as the test found it.
+void RemoveRenamesOf(const std::string& waiting) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
+                      KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
+        return;
+    DWORD size = 0;
+    if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) ==
+        ERROR_SUCCESS) {
+        std::vector<char> data(size + 2, '\0');
+        RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(data.data()), &size);
+        std::string kept;
+        for (size_t at = 0; at < size && data[at] != '\0';) {
+            const std::string source = data.data() + at;
+            at += source.size() + 1;
+            const std::string target = at < size ? data.data() + at : "";
+            at += target.size() + 1;
+            if (lstrcmpiA(source.c_str(), ("\\??\\" + waiting).c_str()) != 0)
+                kept += source + '\0' + target + '\0';
+        }
+        if (kept.empty()) {
+            RegDeleteValueA(key, "PendingFileRenameOperations");
+        } else {
+            kept += '\0';
+            RegSetValueExA(key, "PendingFileRenameOperations", 0, REG_MULTI_SZ,
+                           reinterpret_cast<const BYTE*>(kept.data()),
+                           static_cast<DWORD>(kept.size()));
+        }
+    }
+    RegCloseKey(key);
+}
+
 // A file in use, as the engine leaves it: the new contents under a temporary name (T), and
 // the replacement announced (R).
 void WaitForRestart(TChangeJournal& journal,
@@ -363,44 +395,44 @@ TEST_F(ChangeJournalRegistryTest, AFileInUseIsScheduledForTheRestartOnlyByTheCom
     EXPECT_EQ(RenamesOf(waiting), std::vector<std::string>{target});
     EXPECT_EQ(ReadWholeFile(waiting), (std::vector<uint8_t>{'n', 'e', 'w'}));
     EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));  // until the restart
-    EXPECT_TRUE(CancelReplaceAtRestart(waiting));
-    EXPECT_TRUE(RenamesOf(waiting).empty());
+    RemoveRenamesOf(waiting);
 }
 
-TEST_F(ChangeJournalRegistryTest, ACommitCompletedTwiceSchedulesTheRenameOnce) {
+TEST_F(ChangeJournalRegistryTest, ACrashAfterTheCommitMarkStillSchedulesTheRename) {
     const std::string target = FTemp.File("old.txt");
     const std::string waiting = FTemp.File("~lt6.tmp");
     {
         TChangeJournal journal(TestJournalKey);
         WaitForRestart(journal, waiting, target);
         EXPECT_TRUE(journal.Record(Entry(TJournalKind::Committed, "")));
-        // The rename scheduled, then the process "ends" before the journal is dropped.
-        ASSERT_TRUE(ReplaceAtRestart(waiting, target));
-    }
+    }  // the process "ends" before the commit's second half
+    EXPECT_TRUE(RenamesOf(waiting).empty());
     EXPECT_EQ(FinishUnfinishedJournal(TestJournalKey), TJournalRecovery::Completed);
     EXPECT_EQ(RenamesOf(waiting), std::vector<std::string>{target});
-    EXPECT_TRUE(CancelReplaceAtRestart(waiting));
+    EXPECT_TRUE(FileExists(waiting));
+    RemoveRenamesOf(waiting);
 }
 
 TEST_F(ChangeJournalRegistryTest, RollbackOfAFileInUseLeavesNothingForTheRestart) {
     const std::string target = FTemp.File("old.txt");
     const std::string waiting = FTemp.File("~lt7.tmp");
-    // Another program's rename waits in the same list, and stays there.
-    const std::string others = FTemp.File("others.tmp");
-    ASSERT_TRUE(WriteWholeFile(others, {'x'}));
-    ASSERT_TRUE(ReplaceAtRestart(others, FTemp.File("others.txt")));
     {
         TChangeJournal journal(TestJournalKey);
         WaitForRestart(journal, waiting, target);
-        // Even a rename scheduled out of turn (a journal of an earlier version) is taken out.
-        ASSERT_TRUE(ReplaceAtRestart(waiting, target));
         EXPECT_TRUE(journal.Rollback());
     }
     EXPECT_TRUE(RenamesOf(waiting).empty());
     EXPECT_FALSE(FileExists(waiting));
     EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
-    EXPECT_EQ(RenamesOf(others), std::vector<std::string>{FTemp.File("others.txt")});
-    EXPECT_TRUE(CancelReplaceAtRestart(others));
-    EXPECT_TRUE(RenamesOf(others).empty());
+    EXPECT_FALSE(KeyExists(TestJournalKey));
+    // The same after a crash before the commit, undone by the next start.
+    {
+        TChangeJournal journal(TestJournalKey);
+        WaitForRestart(journal, waiting, target);
+    }
+    EXPECT_EQ(FinishUnfinishedJournal(TestJournalKey), TJournalRecovery::RolledBack);
+    EXPECT_TRUE(RenamesOf(waiting).empty());
+    EXPECT_FALSE(FileExists(waiting));
+    EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 #endif
