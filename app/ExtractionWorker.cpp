@@ -13,9 +13,11 @@ TProcessFilesThread::TProcessFilesThread(HWND ownerWindow, TInstallSession& sess
     FTestDelay = TestHookNumber("LT_TEST_EXTRACTION_DELAY", 10000);
 #endif
     if (!session.Engine.CreateDestination()) {
+        session.Log.Line({"FAILED: the folder ", session.TargetFolder, " cannot be created"});
         FolderFailed = true;
         return;
     }
+    session.Log.Line({"Install folder: ", session.InstallFolder});
     // Without a thread the page would wait for WM_EXTRACT_DONE for ever.
     if (!Start())
         Report(WM_EXTRACT_DONE, ResultNoMemory);
@@ -29,8 +31,10 @@ void TProcessFilesThread::Execute() {
 // file name. Asked on the extraction thread, which waits for the answer.
 bool TProcessFilesThread::AskOverwrite(const std::string& entryName) {
     const std::string caption = OverwriteCaptionPrefix + NameOfPath(entryName);
-    return MessageBoxA(OwnerWindow(), OverwriteQuestion, caption.c_str(),
-                       MB_YESNO | MB_ICONWARNING) == IDYES;
+    const bool replace = MessageBoxA(OwnerWindow(), OverwriteQuestion, caption.c_str(),
+                                     MB_YESNO | MB_ICONWARNING) == IDYES;
+    FEntries.Answer(entryName, replace);
+    return replace;
 }
 
 void TProcessFilesThread::OnPercent(int32_t percent) {

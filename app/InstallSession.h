@@ -15,6 +15,7 @@
 
 #include "InstallEngine.h"
 #include "InstallState.h"
+#include "LogFile_win32.h"
 
 class TProcessFilesThread;
 class TProcessShortsThread;
@@ -44,6 +45,9 @@ public:
     std::unique_ptr<TProcessShortsThread> ShortcutsWorker;
     // The licence page's document.
     TLicenceDocument Licence;
+    // The run's log (SetupLog.h), opened by the entry; nothing is written while it is closed.
+    // The UI thread writes it, and the extraction thread while the UI thread waits for it.
+    TLogFile Log;
     // The install's steps, its journal and its commit or rollback.
     TInstallEngine Engine{*this, TInstallRoad::Wizard};
 };

@@ -16,8 +16,12 @@ inline constexpr char PreviousInstallCaption[] = "Lunar tapestry";
 // The overwrite question's caption is this prefix followed by the entry's file name.
 inline constexpr char OverwriteCaptionPrefix[] = "creating: ";
 
-// The first line of the silent road's log; a file that begins otherwise is not a log of setup's.
-inline constexpr char SilentLogHeader[] = "Lunar Tapestry Setup, silent installation";
+// The first line of setup's log; a file that begins otherwise is not a log of setup's. (The logs
+// of earlier versions, "Lunar Tapestry Setup, silent installation", begin with it too.)
+inline constexpr char SetupLogHeader[] = "Lunar Tapestry Setup";
+// The log of every run without /LOG=, in the user's temporary folder, and the previous run's.
+inline constexpr char DefaultLogName[] = "Lunar Tapestry Setup.log";
+inline constexpr char PreviousLogName[] = "Lunar Tapestry Setup.old.log";
 
 // Messages.
 inline constexpr char UnfinishedInstallUndone[] =
@@ -30,6 +34,10 @@ inline constexpr char PreviousInstallWarning[] =
     "Warning: Lunar Tapestry is already installed to this computer. "
     "It is strongly recommended to uninstall previous version"
     " before you continue. Are you sure you want to continue?";
+// Followed by the files, one a line.
+inline constexpr char ReplacedAtRestartText[] =
+    "Lunar Tapestry is installed. These files are in use; they will be replaced when the "
+    "computer restarts:";
 inline constexpr char ExitQuestion[] = "Are you sure you want to exit?";
 inline constexpr char DamagedPackage[] =
     "The installation package is damaged. Please obtain a new copy of the setup program.";

@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "DecimalText.h"
 #include "ExtractionWorker.h"
 #include "InstallSession.h"
 #include "Messages.h"
 #include "ProductTexts.h"
+#include "SetupLog.h"
 #include "ShortcutsWorker.h"
 #include "WizardPage.h"
 #include "resource.h"
@@ -29,10 +31,15 @@ LONG_PTR StartInstall(HWND page) {
     // must never be released while its thread may be waiting on this page.
     session.InstallFinished = false;
     session.FilesWorker.reset();  // a worker from a refused folder has no thread
+    session.Log.Line({"Destination: ", session.TargetFolder});
+    session.Log.Line({"Start-menu group: ", session.CreateShortcuts
+                                                ? std::string_view(session.GroupFolder)
+                                                : std::string_view("none")});
     session.FilesWorker = std::make_unique<TProcessFilesThread>(page, session);
     if (!session.FilesWorker->FolderFailed)
         return 0;
-    session.Engine.Rollback();  // the folders of the chain that were made before it failed
+    // The folders of the chain that were made before it failed.
+    LogRollback(session.Log, session.Engine.Rollback());
     session.InstallFinished = true;
     session.LaunchSettings = false;
     MessageBoxA(page, FolderFailedText, ErrorCaption, MB_OK | MB_ICONWARNING);
@@ -47,10 +54,12 @@ namespace {
 void OnExtractionDone(HWND page, LPARAM result) {
     TInstallSession& session = SessionOf(page);
     if (result != 0) {
+        session.Log.Line({"FAILED: error(s) encountered while creating files (code ",
+                          DecimalText(static_cast<uint32_t>(result)), ")"});
         session.LaunchSettings = false;
         MessageBoxA(page, FilesFailedText, ErrorCaption, MB_OK | MB_ICONWARNING);
     }
-    session.Engine.WriteRecords();
+    LogRecords(session.Log, session, session.Engine.WriteRecords());
     SetStatus(page, ShortcutsStatus);
     if (session.CreateShortcuts)
         session.ShortcutsWorker = std::make_unique<TProcessShortsThread>(
@@ -63,11 +72,20 @@ void OnExtractionDone(HWND page, LPARAM result) {
 // deleted), and the page shows it finished.
 void CommitInstall(HWND page) {
     TInstallSession& session = SessionOf(page);
-    if (!session.Engine.Commit()) {
+    const bool committed = session.Engine.Commit();
+    LogCommit(session.Log, committed);
+    if (!committed) {
         // An install that cannot be recorded is one nothing could remove: it is undone.
-        session.Engine.Rollback();
+        LogRollback(session.Log, session.Engine.Rollback());
         session.LaunchSettings = false;
         MessageBoxA(page, FilesFailedText, ErrorCaption, MB_OK | MB_ICONWARNING);
+    } else if (!session.ReplacedAtRestart.empty()) {
+        // Files in use: one message names them all. The computer is never restarted for them.
+        LogRestartReplacements(session.Log, session);
+        std::string text = ReplacedAtRestartText;
+        for (const std::string& path : session.ReplacedAtRestart)
+            text += "\n" + path;
+        MessageBoxA(page, text.c_str(), SetupCaption, MB_OK | MB_ICONINFORMATION);
     }
     session.InstallFinished = true;
     EnterFinishState(page);
@@ -127,7 +145,8 @@ void StopUnfinishedInstall(TInstallSession& session) {
     ReleaseWorkers(session);
     // What the install changed so far is undone; nothing is handed to the screen-saver
     // installer then.
+    session.Log.Line({"The installation was cancelled"});
     if (session.Engine.HasChanges())
-        session.Engine.Rollback();
+        LogRollback(session.Log, session.Engine.Rollback());
     session.LaunchSettings = false;
 }

@@ -12,11 +12,13 @@ const char SetupUsageText[] =
     "/D=FOLDER\tthe destination folder; the last switch (the rest of the line)\n"
     "/G=GROUP\tthe Start-menu group\n"
     "/NOSHORTCUT\tno shortcut in the Start menu\n"
-    "/LOG=FILE\twrite a log of the installation to FILE\n"
+    "/LOG=FILE\twrite the log of the installation to FILE\n"
     "/?\tthis list\n"
     "\n"
-    "Exit codes: 0 installed, 1 the installation failed, 2 refused before anything changed, "
-    "3 another setup is running.";
+    "Exit codes with /S: 0 installed, 3010 installed (a file in use is replaced at restart), "
+    "1603 failed and undone, 112 not enough disk space, 1618 another setup is running, "
+    "1620 the package is damaged, 1638 a newer version is installed, "
+    "1639 invalid command line. The log: %TEMP%\\Lunar Tapestry Setup.log or /LOG=FILE.";
 
 namespace {
 

@@ -18,59 +18,26 @@
 #include "Paths.h"
 #include "ProductTexts.h"
 #include "Registry_win32.h"
+#include "SetupLog.h"
 #include "Shortcuts_win32.h"
+#include "VersionOrder.h"
 
 namespace {
 
-// What an entry's failure code means, for the log.
-const char* FailureText(TExtractResult result) {
-    switch (result) {
-        case ResultBadChecksum:
-            return "its data does not match its checksum";
-        case ResultCannotWrite:
-            return "the file cannot be created or put in place";
-        case ResultWriteFailed:
-            return "writing it failed (is the disk full?)";
-        default:
-            return "extraction failed";
-    }
-}
-
-// The silent road's answers and log: "No" for every same-or-newer file (the answer that loses
-// nothing), and a log line for every entry.
+// The silent road's answers: "No" for every same-or-newer file (the answer that loses nothing);
+// each entry goes to the log.
 class TSilentListener final : public TInstallListener {
 public:
-    explicit TSilentListener(TLogFile& log) : FLog(log) {}
+    explicit TSilentListener(TEntryLog& entries) : FEntries(entries) {}
 
     bool AskOverwrite(const std::string&) override { return false; }
-
-    void OnEntryDone(const TEntryOutcome& entry) override {
-        if (entry.Kept) {
-            ++FKeptCount;
-            FLog.Line(
-                {"File ", entry.Path,
-                 ": a same or newer file is there; overwrite? answered No, the file is kept"});
-        } else if (entry.Result == ResultOk) {
-            FLog.Line({"File ", entry.Path, ": ", DecimalText(static_cast<uint32_t>(entry.Size)),
-                       " bytes, installed"});
-        } else {
-            FFailed = true;
-            FLog.Line({"File ", (entry.Path.empty() ? entry.EntryName : entry.Path), ": ",
-                       DecimalText(static_cast<uint32_t>(entry.Size)),
-                       " bytes, FAILED: ", FailureText(entry.Result), " (code ",
-                       DecimalText(static_cast<uint32_t>(entry.Result)), ")"});
-        }
+    void OnEntryDone(const TEntryOutcome& entry) override { FEntries.Entry(entry); }
+    void OnPayloadMessage(const std::string& text) override {
+        FEntries.Log().Line({"Payload: ", text});
     }
 
-    void OnPayloadMessage(const std::string& text) override { FLog.Line({"Payload: ", text}); }
-
-    bool Failed() const { return FFailed; }
-    int KeptCount() const { return FKeptCount; }
-
 private:
-    TLogFile& FLog;
-    bool FFailed = false;
-    int FKeptCount = 0;
+    TEntryLog& FEntries;
 };
 
 // The hidden marker window, destroyed when the run ends.
@@ -90,20 +57,21 @@ private:
     THostMarker FMarker;
 };
 
-// The files, from the folder's creation on. True when every file is in place or was kept.
-bool InstallFiles(TLogFile& log, TInstallState& state, TInstallEngine& engine) {
+// The files, from the folder's creation on. True when every file is in place (or waits for the
+// restart) or was kept.
+bool InstallFiles(TLogFile& log, TInstallState& state, TInstallEngine& engine, TEntryLog& entries) {
     if (!engine.CreateDestination()) {
         log.Line({"FAILED: the folder ", state.TargetFolder, " cannot be created"});
         return false;
     }
     log.Line({"Install folder: ", state.InstallFolder});
 
-    TSilentListener listener(log);
+    TSilentListener listener(entries);
     const TExtractResult result = engine.ExtractPayload(listener);
     // A kept file fails its entry in the run's eyes; here it is the answer that loses nothing.
     const bool whole =
-        !listener.Failed() &&
-        (result == ResultOk || (result == ResultCannotWrite && listener.KeptCount() > 0));
+        !entries.Failed() &&
+        (result == ResultOk || (result == ResultCannotWrite && entries.KeptCount() > 0));
     if (!whole)
         log.Line({"FAILED: error(s) encountered while creating files (code ",
                   DecimalText(static_cast<uint32_t>(result)), ")"});
@@ -115,9 +83,7 @@ bool InstallFiles(TLogFile& log, TInstallState& state, TInstallEngine& engine) {
 
 bool WriteRecords(TLogFile& log, const TInstallState& state, TInstallEngine& engine) {
     const bool written = engine.WriteRecords();
-    log.Line({written ? "Records written" : "FAILED: records not all written",
-              ": HKEY_LOCAL_MACHINE\\", ProductKey, ", HKEY_LOCAL_MACHINE\\", AppPathsKey, "\\",
-              NameOfPath(state.ScreenSaverPath), ", HKEY_LOCAL_MACHINE\\", UninstallKey});
+    LogRecords(log, state, written);
     return written;
 }
 
@@ -132,23 +98,23 @@ bool MakeShortcut(TLogFile& log, TInstallState& state, TInstallEngine& engine) {
 }
 
 // The steps in order, up to the first that fails; then the commit, or the rollback of every
-// change made.
-bool InstallAndCommit(TLogFile& log, TInstallState& state) {
+// change made. The run's exit code.
+TExitCode InstallAndCommit(TLogFile& log, TInstallState& state) {
     TInstallEngine engine(state, TInstallRoad::Unattended);
-    bool installed = InstallFiles(log, state, engine) && WriteRecords(log, state, engine) &&
+    TEntryLog entries(log);
+    bool installed = InstallFiles(log, state, engine, entries) &&
+                     WriteRecords(log, state, engine) &&
                      (!state.CreateShortcuts || MakeShortcut(log, state, engine));
     if (installed) {
         installed = engine.Commit();
-        log.Line({installed ? "Committed: the installation is complete"
-                            : "FAILED: the record of the installation cannot be written"});
+        LogCommit(log, installed);
     }
     if (!installed) {
-        log.Line({engine.Rollback()
-                      ? "Rolled back: every change of this installation has been undone"
-                      : "Rolled back in part: what could not be undone yet (a file in use) is "
-                        "undone when setup is next started"});
+        LogRollback(log, engine.Rollback());
+        return entries.DiskFull() ? ExitDiskFull : ExitFailed;
     }
-    return installed;
+    LogRestartReplacements(log, state);
+    return state.ReplacedAtRestart.empty() ? ExitDone : ExitDoneAtRestart;
 }
 
 // An install that an earlier run left unfinished is undone first. False when it could not be
@@ -166,27 +132,41 @@ bool RecoverEarlierInstall(TLogFile& log) {
     }
 }
 
-TSetupExit SilentInstall(const TSetupOptions& options, TLogFile& log, int64_t expectedTotal) {
+// A newer version installed is left as it is: nothing is written, not even the journal.
+bool NewerVersionInstalled(TLogFile& log) {
+    const std::string installed = ReadInstalledVersion(UninstallKey);
+    log.Line({"Installed version: ",
+              installed.empty() ? std::string_view("none or unknown") : std::string_view(installed),
+              "; this setup installs ", UninstallDisplayVersion});
+    if (CompareInstalledVersion(installed, UninstallDisplayVersion) != TVersionOrder::Newer)
+        return false;
+    log.Line({"Refused: a newer version of Lunar Tapestry is installed; nothing is changed"});
+    return true;
+}
+
+TExitCode SilentInstall(const TSetupOptions& options, TLogFile& log, int64_t expectedTotal) {
     if (options.Help || !options.Refused.empty()) {
         for (const std::string& refused : options.Refused)
             log.Line({"Refused: the switch ", refused, " is not known or lacks its value"});
         if (options.Help)
             log.Line({"Refused: /? lists the switches, which a silent setup does not show"});
-        return SetupRefused;
+        return ExitInvalidCommandLine;
     }
 
     const THiddenHost host;
     if (host.Marker() == THostMarker::AnotherRunning) {
         log.Line({"Refused: another Lunar Tapestry Setup is running"});
-        return SetupAlreadyRunning;
+        return ExitAnotherRunning;
     }
     if (host.Marker() == THostMarker::Failed) {
         log.Line({"FAILED: the setup's window cannot be created"});
-        return SetupFailed;
+        return ExitFailed;
     }
 
+    if (NewerVersionInstalled(log))
+        return ExitNewerInstalled;
     if (!RecoverEarlierInstall(log))
-        return SetupFailed;
+        return ExitFailed;
 
     TInstallState session;
     session.Payload.Open();  // a program without one fails the check
@@ -194,7 +174,7 @@ TSetupExit SilentInstall(const TSetupOptions& options, TLogFile& log, int64_t ex
     if (payload != ResultOk) {
         log.Line({"Refused: the installation package is damaged (code ",
                   DecimalText(static_cast<uint32_t>(payload)), ")"});
-        return SetupRefused;
+        return ExitPackageDamaged;
     }
 
     // Stored as the page stores it: backslashes only.
@@ -204,7 +184,7 @@ TSetupExit SilentInstall(const TSetupOptions& options, TLogFile& log, int64_t ex
         SilentFolderRefusal(session.TargetFolder, MaxInstallFolderLength);
     if (!folderRefusal.empty()) {
         log.Line({"Refused: the destination ", session.TargetFolder, " is ", folderRefusal});
-        return SetupRefused;
+        return ExitInvalidCommandLine;
     }
     log.Line({"Destination: ", session.TargetFolder});
     if (!IsFixedDiskPath(session.TargetFolder))
@@ -216,12 +196,12 @@ TSetupExit SilentInstall(const TSetupOptions& options, TLogFile& log, int64_t ex
         const std::string groupRefusal = SilentGroupRefusal(group);
         if (!groupRefusal.empty()) {
             log.Line({"Refused: the group ", group, " is ", groupRefusal});
-            return SetupRefused;
+            return ExitInvalidCommandLine;
         }
         session.ProgramsFolder = GetProgramsFolder();
         if (session.ProgramsFolder.empty()) {
-            log.Line({"Refused: the Start menu's Programs folder is not known"});
-            return SetupRefused;
+            log.Line({"FAILED: the Start menu's Programs folder is not known"});
+            return ExitFailed;
         }
         session.GroupName = group;
         session.GroupFolder = session.ProgramsFolder + "\\" + group;
@@ -233,49 +213,65 @@ TSetupExit SilentInstall(const TSetupOptions& options, TLogFile& log, int64_t ex
     if (FindPreviousInstall(ProductKey))
         log.Line({"Lunar Tapestry is already installed: continue? answered Yes (a reinstall)"});
 
-    const bool installed = InstallAndCommit(log, session);
+    const TExitCode code = InstallAndCommit(log, session);
     log.Line({"The Display control panel's screen-saver installer is not started in silent mode"});
-    return installed ? SetupInstalled : SetupFailed;
+    return code;
 }
 
-const char* MeaningOf(TSetupExit code) {
+const char* MeaningOf(TExitCode code) {
     switch (code) {
-        case SetupInstalled:
+        case ExitDone:
             return "installed";
-        case SetupFailed:
-            return "the installation failed";
-        case SetupRefused:
-            return "refused before anything changed";
-        case SetupAlreadyRunning:
+        case ExitDoneAtRestart:
+            return "installed; a file in use is replaced when the computer restarts";
+        case ExitFailed:
+            return "the installation failed and was undone";
+        case ExitDiskFull:
+            return "not enough disk space; the installation was undone";
+        case ExitAnotherRunning:
             return "another setup is running";
+        case ExitPackageDamaged:
+            return "the installation package is damaged";
+        case ExitNewerInstalled:
+            return "a newer version is installed; nothing changed";
+        case ExitInvalidCommandLine:
+            return "invalid command line; nothing changed";
+        default:
+            return "";
     }
-    return "";
 }
 
 }  // namespace
 
-TSetupExit RunWithSwitches(const TSetupOptions& options,
-                           const std::string& arguments,
-                           int64_t expectedUnpackedTotal) {
+TExitCode RunWithSwitches(const TSetupOptions& options,
+                          const std::string& arguments,
+                          int64_t expectedUnpackedTotal) {
     if (!options.Silent) {
         const bool asked = options.Help && options.Refused.empty();
         MessageBoxA(nullptr, SetupUsageText, SetupCaption,
                     MB_OK | (asked ? MB_ICONINFORMATION : MB_ICONWARNING));
-        return SetupRefused;
+        return asked ? ExitDone : ExitInvalidCommandLine;
     }
     const TInstanceMutex oneSetup(SetupMutexName);
     // A file there that is not a log of setup's (or a link) is left as it is; the log of a
-    // setup that runs now is held open by it, so that a second one cannot open it.
+    // setup that runs now is held open by it, so that a second one cannot open it. The /LOG=
+    // file is opened whatever the switches, so that it says why they were refused; the default
+    // log only by the setup that holds the instance mutex, with switches it accepts, so that a
+    // refused or second setup never turns the running one's log into the old one.
     TLogFile log;
-    const TLogOpening opening =
-        options.LogFile.empty() ? TLogOpening::Opened : log.Open(options.LogFile, SilentLogHeader);
+    TLogOpening opening = TLogOpening::Opened;
+    if (!options.LogFile.empty())
+        opening = OpenSetupLog(log, options.LogFile);
+    else if (oneSetup.Acquired() && !options.Help && options.Refused.empty())
+        OpenSetupLog(log, std::string());
+    log.Line({"Silent installation"});
     log.Line({"Switches: ", arguments});
-    TSetupExit code;
+    TExitCode code;
     if (!oneSetup.Acquired()) {
         log.Line({"Refused: another Lunar Tapestry Setup is running"});
-        code = SetupAlreadyRunning;
+        code = ExitAnotherRunning;
     } else if (opening != TLogOpening::Opened) {
-        return SetupRefused;  // the administrator asked for a log that cannot be written
+        return ExitInvalidCommandLine;  // the administrator asked for a log that cannot be written
     } else {
         code = SilentInstall(options, log, expectedUnpackedTotal);
     }

@@ -149,8 +149,15 @@ bool TInstallEngine::PlaceFile(const std::string& temporaryPath,
         moved.Aside = aside;
         if (aside.empty() || !Note(moved))
             return false;
-        if (!MoveFileExA(target.c_str(), aside.c_str(), 0))
-            return false;  // in use, or not ours to move: the entry fails, the file stays
+        if (!MoveFileExA(target.c_str(), aside.c_str(), 0)) {
+            // In use (a running screen saver, a file another program holds open without
+            // letting it be renamed): the new contents wait under their temporary name and
+            // replace it at the next restart. Anything else: the entry fails, the file stays.
+            const DWORD error = GetLastError();
+            return (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                    error == ERROR_ACCESS_DENIED) &&
+                   WaitForRestart(temporaryPath, target);
+        }
         Step();
     }
     TJournalEntry placed;
@@ -175,6 +182,19 @@ bool TInstallEngine::PlaceFile(const std::string& temporaryPath,
         return false;
     }
     Step();
+    return true;
+}
+
+bool TInstallEngine::WaitForRestart(const std::string& temporaryPath, const std::string& target) {
+    // The temporary's own T entry deletes it on a rollback; this one tells the commit to
+    // schedule the rename (ChangeJournal_win32.cpp says why the commit, and not now).
+    TJournalEntry waiting;
+    waiting.Kind = TJournalKind::AtRestart;
+    waiting.Path = target;
+    waiting.Aside = temporaryPath;
+    if (!Note(waiting))
+        return false;
+    FState.ReplacedAtRestart.push_back(target);
     return true;
 }
 
@@ -290,5 +310,6 @@ bool TInstallEngine::Rollback() {
         return true;
     FSnapshotKeys.clear();
     FState.InstalledItems = TInstallLog();
+    FState.ReplacedAtRestart.clear();
     return FJournal.Rollback();
 }

@@ -26,7 +26,8 @@ struct TEntryOutcome {
     std::string Path;  // where it went, the file kept in its place, or empty
     int64_t Size = 0;  // its unpacked size, as the payload's headers give it
     TExtractResult Result = ResultOk;
-    bool Kept = false;  // a same-or-newer file was there and stays
+    bool Kept = false;       // a same-or-newer file was there and stays
+    bool AtRestart = false;  // the file there is in use: the new one replaces it at restart
 };
 
 // How the road that runs the install answers and follows the extraction.
@@ -93,11 +94,14 @@ public:
     // before the file is made; false for a name that is taken.
     bool ClaimTemporaryName(const std::string& path);
     // Puts a finished file in place of what is at `target` (moved aside first); its size and
-    // CRC-32 go to `facts`. False when it stayed where it was.
+    // CRC-32 go to `facts`. When `target` is in use, the finished file stays under its
+    // temporary name and replaces it at the next restart (the commit schedules that; the
+    // target goes to the state's ReplacedAtRestart). False when it stayed where it was.
     bool PlaceFile(const std::string& temporaryPath, const std::string& target, TFileFacts& facts);
 
 private:
     bool Note(const TJournalEntry& entry);
+    bool WaitForRestart(const std::string& temporaryPath, const std::string& target);
     // The folder chain of `path`, each missing folder journaled first; `createdTop`, when
     // given, receives the topmost folder made (empty when none was).
     bool CreateFolders(std::string& path, std::string* createdTop);

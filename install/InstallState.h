@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "InstallLog.h"
 #include "Payload.h"
@@ -41,6 +42,9 @@ struct TInstallState {
     // What this run has written: each file with its size and CRC-32 as written, each folder it
     // created; committed as the install record.
     TInstallLog InstalledItems;
+    // The files of InstalledItems that were in use: each waits beside its target under a
+    // temporary name and replaces it when the computer next restarts.
+    std::vector<std::string> ReplacedAtRestart;
     // Folder that receives the shortcut, and the same folder relative to the Programs folder.
     std::string ShortcutFolder;
     std::string ShortcutSubPath;

@@ -126,9 +126,11 @@ void TPayloadHost::OnEntryFinished(const std::string& entryName, TExtractResult 
     outcome.Size = FState.Payload.EntrySize(entryName);
     outcome.Result = result;
     outcome.Kept = FKept;
+    outcome.AtRestart = FAtRestart;
     FListener.OnEntryDone(outcome);
     FTarget.clear();
     FPlaced = false;
+    FAtRestart = false;
     if (FEntrySize <= 0)
         return;
     FDoneBefore += FEntrySize;
@@ -157,7 +159,9 @@ bool TPayloadHost::PutInPlace(const std::string& temporaryPath,
                               bool replaceExisting) {
     if (!replaceExisting && Exists(target))
         return false;
+    const size_t waiting = FState.ReplacedAtRestart.size();
     FPlaced = FEngine.PlaceFile(temporaryPath, target, FPlacedFacts);
+    FAtRestart = FState.ReplacedAtRestart.size() != waiting;
     return FPlaced;
 }
 

@@ -50,6 +50,7 @@ private:
     bool FKept = false;       // a same-or-newer file stays in the entry's place
     bool FProduced = false;   // the entry's bytes were produced (a folder entry has none)
     bool FPlaced = false;     // and put in place
+    bool FAtRestart = false;  // in place at the next restart: the file there is in use
     TFileFacts FPlacedFacts;  // what was put there
 };
 

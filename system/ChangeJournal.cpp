@@ -36,6 +36,7 @@ int FieldCount(char letter) {
         case TJournalKind::Key:
             return 1;
         case TJournalKind::MovedAside:
+        case TJournalKind::AtRestart:
         case TJournalKind::KeyValues:
             return 2;
         case TJournalKind::File:

@@ -10,6 +10,9 @@
 //   T PATH           a temporary file about to be created (nothing was at PATH)
 //   M PATH ASIDE     the file at PATH about to be moved aside to ASIDE, in the same folder
 //   F PATH SIZE CRC  a file about to be put at PATH, with these contents (hexadecimal)
+//   R PATH WAITING   the file at PATH is in use: the new contents wait at WAITING (its T entry
+//                    came first) and replace it at the next restart, scheduled by the commit
+//                    (undone: nothing; its T entry deletes the waiting file)
 //   X PATH           the file put at PATH was not put there after all: its M is undone already
 //   K KEY            a registry key about to be created (it and everything below it are new)
 //   V KEY COPY       a registry key about to be written; its values as they were are kept in
@@ -27,6 +30,7 @@ enum class TJournalKind : char {
     Temporary = 'T',
     MovedAside = 'M',
     File = 'F',
+    AtRestart = 'R',
     Abandoned = 'X',
     Key = 'K',
     KeyValues = 'V',

@@ -4,6 +4,7 @@
 
 #include "FileFacts.h"
 #include "PathChecks.h"
+#include "RestartRename_win32.h"
 #include "ScopedKey_win32.h"
 
 namespace {
@@ -222,7 +223,19 @@ bool UndoAll(HKEY journal, const std::string& keyName) {
     return complete;
 }
 
-// Deletes the files moved aside, then the journal: the second half of a commit.
+// Schedules the replacements at restart and deletes the files moved aside, then the journal:
+// the second half of a commit.
+//
+// A file in use is replaced at the next restart, and that rename is scheduled here, after the
+// commit mark, never before: a rename scheduled while the install can still be undone would be
+// carried out by a restart that came first (a power loss, a crash and a restart), and put the
+// new file in place of the old under an install that the next start then rolls back; and a
+// rollback would have to find its pair in the system's list, which other programs write too.
+// So until the mark the waiting file is only a temporary, which its T entry deletes, and an R
+// entry has nothing to undo. From the mark on the install stands. A commit completed twice
+// (ended after a scheduling, finished by the next start) lists the pair twice, as it does the
+// deletion of a file moved aside: the first rename at the restart moves the waiting file, the
+// second finds no file and does nothing.
 void CompleteCommit(HKEY journal,
                     const std::string& keyName,
                     TJournalStepHook hook,
@@ -231,8 +244,15 @@ void CompleteCommit(HKEY journal,
     FindEntryEnd(journal, end);
     for (uint32_t index = 0; index < end; index++) {
         TJournalEntry entry;
-        if (!ReadEntry(journal, index, entry) || entry.Kind != TJournalKind::MovedAside ||
-            !Exists(entry.Aside))
+        if (!ReadEntry(journal, index, entry))
+            continue;
+        if (entry.Kind == TJournalKind::AtRestart && Exists(entry.Aside)) {
+            ReplaceAtRestart(entry.Aside, entry.Path);
+            if (hook)
+                hook(context);
+            continue;
+        }
+        if (entry.Kind != TJournalKind::MovedAside || !Exists(entry.Aside))
             continue;
         SetFileAttributesA(entry.Aside.c_str(), FILE_ATTRIBUTE_NORMAL);
         // A file still in use goes when the computer restarts.

@@ -18,6 +18,11 @@ enum class TLogOpening {
     Failed,   // cannot be created or opened (no such folder, no rights, in use)
 };
 
+// Keeps the log at `path` as `oldPath` (replacing the one kept before) so that a run starts a
+// new log. True when there was none, or it was renamed; false when either name holds something
+// that is not a log of this program (`header`), which stays untouched.
+bool RotateLog(const std::string& path, const std::string& oldPath, const std::string& header);
+
 class TLogFile {
 public:
     TLogFile() = default;

@@ -70,7 +70,7 @@ bool WriteInstallRecords(const TInstallRecords& records) {
                 SetStringValue(key.Get(), "QuietUninstallString",
                                uninstaller + " " + records.QuietUninstallSwitch);
             SetStringValue(key.Get(), "DisplayIcon", uninstaller);
-            SetStringValue(key.Get(), "DisplayVersion", records.DisplayVersion);
+            SetStringValue(key.Get(), DisplayVersionValue, records.DisplayVersion);
             SetStringValue(key.Get(), "Publisher", records.Publisher);
             SetStringValue(key.Get(), "InstallLocation", records.InstallFolder);
             SetNumberValue(key.Get(), "EstimatedSize", records.EstimatedSizeKb);
@@ -119,4 +119,18 @@ bool ReadInstallLog(const std::string& productKey, TInstallLog& log) {
         return false;
     text = TextUpToZero(text.data(), size);  // the stored text need not end in a zero
     return ParseInstallLog(text, log);
+}
+
+std::string ReadInstalledVersion(const std::string& uninstallKey) {
+    TScopedKey key;
+    char text[64];  // a version longer than this is no version that can be compared
+    DWORD size = sizeof(text) - 1;
+    DWORD type = 0;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, uninstallKey.c_str(), 0, KEY_READ, key.Receive()) !=
+            ERROR_SUCCESS ||
+        RegQueryValueExA(key.Get(), DisplayVersionValue, nullptr, &type,
+                         reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return std::string();
+    return TextUpToZero(text, size);
 }

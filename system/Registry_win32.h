@@ -37,6 +37,13 @@ struct TInstallRecords {
     std::string QuietUninstallSwitch;
 };
 
+// The Uninstall entry's value that names the installed version.
+constexpr char DisplayVersionValue[] = "DisplayVersion";
+
+// The "DisplayVersion" of the Uninstall entry `uninstallKey`: empty when there is no such key
+// or value, or one that is not a short string.
+std::string ReadInstalledVersion(const std::string& uninstallKey);
+
 // True when `productKey` exists and opens for reading; its values play no part.
 bool FindPreviousInstall(const std::string& productKey);
 

@@ -42,6 +42,20 @@ private:
     HANDLE FHandle;
 };
 
+// The step with %NAME% in its path (the first field) replaced by the environment variable, as
+// the setup program started by this driver sees it: "%TEMP%\Lunar Tapestry Setup.log".
+TStep WithExpandedPath(const TStep& step) {
+    TStep expanded = step;
+    if (expanded.Fields.empty() || expanded.Fields[0].find('%') == std::string::npos)
+        return expanded;
+    char buffer[MAX_PATH] = {};
+    const DWORD length = ExpandEnvironmentStringsA(step.Fields[0].c_str(), buffer, MAX_PATH);
+    if (length == 0 || length > MAX_PATH)
+        Fail("cannot expand " + Quoted(step.Fields[0]));
+    expanded.Fields[0] = buffer;
+    return expanded;
+}
+
 // "YYYY-MM-DD hh:mm:ss" as a local time.
 SYSTEMTIME ParseLocalTime(const std::string& text) {
     SYSTEMTIME time = {};
@@ -352,19 +366,35 @@ private:
 
 void AddFileSteps(TStepHandlers& handlers, const std::string& payloadFolder) {
     auto steps = std::make_shared<TFileSteps>(payloadFolder);
-    handlers["create-folder"] = [steps](const TStep& step) { steps->MakeFolder(step); };
-    handlers["create-file"] = [steps](const TStep& step) { steps->MakeFile(step); };
-    handlers["hold-file"] = [steps](const TStep& step) { steps->HoldFile(step); };
-    handlers["release-file"] = [steps](const TStep& step) { steps->ReleaseFile(step); };
-    handlers["expect-file"] = [steps](const TStep& step) { steps->ExpectFile(step); };
-    handlers["expect-file-time"] = [steps](const TStep& step) { steps->ExpectFileTime(step); };
-    handlers["expect-folder"] = [steps](const TStep& step) { steps->ExpectFolder(step); };
-    handlers["expect-absent"] = [steps](const TStep& step) { steps->ExpectAbsent(step); };
-    handlers["expect-no-file-like"] = [steps](const TStep& step) { steps->ExpectNoFileLike(step); };
+    handlers["create-folder"] = [steps](const TStep& step) {
+        steps->MakeFolder(WithExpandedPath(step));
+    };
+    handlers["create-file"] = [steps](const TStep& step) {
+        steps->MakeFile(WithExpandedPath(step));
+    };
+    handlers["hold-file"] = [steps](const TStep& step) { steps->HoldFile(WithExpandedPath(step)); };
+    handlers["release-file"] = [steps](const TStep& step) {
+        steps->ReleaseFile(WithExpandedPath(step));
+    };
+    handlers["expect-file"] = [steps](const TStep& step) {
+        steps->ExpectFile(WithExpandedPath(step));
+    };
+    handlers["expect-file-time"] = [steps](const TStep& step) {
+        steps->ExpectFileTime(WithExpandedPath(step));
+    };
+    handlers["expect-folder"] = [steps](const TStep& step) {
+        steps->ExpectFolder(WithExpandedPath(step));
+    };
+    handlers["expect-absent"] = [steps](const TStep& step) {
+        steps->ExpectAbsent(WithExpandedPath(step));
+    };
+    handlers["expect-no-file-like"] = [steps](const TStep& step) {
+        steps->ExpectNoFileLike(WithExpandedPath(step));
+    };
     handlers["expect-payload-size-value"] = [steps](const TStep& step) {
-        steps->ExpectPayloadSizeValue(step);
+        steps->ExpectPayloadSizeValue(WithExpandedPath(step));
     };
     handlers["expect-payload-installed"] = [steps](const TStep& step) {
-        steps->ExpectPayloadInstalled(step);
+        steps->ExpectPayloadInstalled(WithExpandedPath(step));
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Steps about the prefix's files, from inside the prefix through the file API that the setup
-// program itself uses. Paths are Windows paths (C:\...). A source written "payload:NAME" is
+// program itself uses. Paths are Windows paths (C:\...); %NAME% in a step's first path is the
+// environment variable (%TEMP%). A source written "payload:NAME" is
 // the payload's own source file NAME.
 //   create-folder | PATH
 //   create-file   | PATH | LOCAL TIME | TEXT       (replaces any file; TIME "1997-10-01 01:00:00")

@@ -148,9 +148,98 @@ void ExpectNoRegistryKey(const TStep& step) {
         Fail("the key " + Quoted(path) + " exists");
 }
 
+constexpr char SessionManagerKey[] = "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+
+// The renames the system makes at its next start ("PendingFileRenameOperations"), as pairs of
+// paths with the NT prefix "\??\" (and a target's "!" for a replacing rename) taken off; an
+// empty target deletes the source.
+std::vector<std::pair<std::string, std::string>> PendingRenames() {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    TScopedKey key;
+    if (!OpenForReading(SessionManagerKey, key))
+        return pairs;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(key.Get(), "PendingFileRenameOperations", nullptr, &type, nullptr,
+                         &size) != ERROR_SUCCESS)
+        return pairs;
+    if (type != REG_MULTI_SZ)
+        Fail("PendingFileRenameOperations is of " + TypeName(type) + ", not REG_MULTI_SZ");
+    std::vector<char> data(size + 2, '\0');
+    RegQueryValueExA(key.Get(), "PendingFileRenameOperations", nullptr, &type,
+                     reinterpret_cast<BYTE*>(data.data()), &size);
+    auto plain = [](std::string path) {
+        if (!path.empty() && path[0] == '!')
+            path.erase(0, 1);
+        if (path.compare(0, 4, "\\??\\") == 0)
+            path.erase(0, 4);
+        return path;
+    };
+    for (size_t at = 0; at < size && data[at] != '\0';) {
+        const std::string source = data.data() + at;
+        at += source.size() + 1;
+        const std::string target = at < size ? data.data() + at : "";
+        at += target.size() + 1;
+        pairs.emplace_back(plain(source), plain(target));
+    }
+    return pairs;
+}
+
+// expect-restart-rename | TARGET
+//     exactly one rename at the next start puts a file at TARGET, and the file it moves there
+//     exists (the restart step then shows what it holds)
+void ExpectRestartRename(const TStep& step) {
+    const std::string& target = Field(step, 0);
+    std::string source;
+    std::string listed;
+    for (const auto& pair : PendingRenames()) {
+        listed += " " + Quoted(pair.first) + " -> " + Quoted(pair.second);
+        if (lstrcmpiA(pair.second.c_str(), target.c_str()) != 0)
+            continue;
+        if (!source.empty())
+            Fail("more than one rename at restart puts a file at " + Quoted(target) + ":" + listed);
+        source = pair.first;
+    }
+    if (source.empty())
+        Fail("no rename at restart puts a file at " + Quoted(target) +
+             "; the list:" + (listed.empty() ? " empty" : listed));
+    if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES)
+        Fail("the file that waits to replace " + Quoted(target) + ", " + Quoted(source) +
+             ", does not exist");
+}
+
+// expect-no-restart-rename   (nothing is renamed or deleted at the next start)
+void ExpectNoRestartRename(const TStep&) {
+    std::string listed;
+    for (const auto& pair : PendingRenames())
+        listed += " " + Quoted(pair.first) + " -> " + Quoted(pair.second);
+    if (!listed.empty())
+        Fail("renames wait for the next start:" + listed);
+}
+
+// restart   (the system's next start, as far as files go: the renames it lists are made, in
+//            order, and the list is emptied)
+void Restart(const TStep&) {
+    for (const auto& pair : PendingRenames()) {
+        const bool done = pair.second.empty() ? DeleteFileA(pair.first.c_str()) != FALSE
+                                              : MoveFileExA(pair.first.c_str(), pair.second.c_str(),
+                                                            MOVEFILE_REPLACE_EXISTING) != FALSE;
+        if (!done)
+            Fail("the restart cannot rename " + Quoted(pair.first) + " to " + Quoted(pair.second) +
+                 " (error " + std::to_string(GetLastError()) + ")");
+    }
+    TScopedKey key;
+    const TKeyPath where = SplitKeyPath(SessionManagerKey);
+    if (RegOpenKeyExA(where.Root, where.SubKey.c_str(), 0, KEY_SET_VALUE, key.Receive()) ==
+        ERROR_SUCCESS)
+        RegDeleteValueA(key.Get(), "PendingFileRenameOperations");
+}
+
 }  // namespace
 
 void AddRegistrySteps(TStepHandlers& handlers) {
+    handlers["expect-restart-rename"] = ExpectRestartRename;
+    handlers["expect-no-restart-rename"] = ExpectNoRestartRename;
+    handlers["restart"] = Restart;
     handlers["set-registry-key"] = SetRegistryKey;
     handlers["set-registry-value"] = SetRegistryValue;
     handlers["expect-registry-key"] = ExpectRegistryKey;

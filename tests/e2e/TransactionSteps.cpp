@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ExitCodes.h"
 #include "WindowProbe.h"
 
 namespace {
@@ -293,9 +294,9 @@ void PlayCrashTable(const std::string& setupPath,
                  std::to_string(code));
         crashed++;
         const DWORD recovered = RunSetup(setupPath, recover, 0);
-        if (recovered != 2)
+        if (recovered != ExitInvalidCommandLine)
             Fail("the start after the crash at step " + std::to_string(step) +
-                 " ended with exit code " + std::to_string(recovered) + ", not 2");
+                 " ended with exit code " + std::to_string(recovered) + ", not 1639");
         const std::string after = Snapshot();
         if (after == before && completeFrom == 0)
             continue;

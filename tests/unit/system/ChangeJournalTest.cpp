@@ -36,6 +36,7 @@ TEST(ChangeJournalTest, EveryKindSurvivesItsTextForm) {
         Entry(TJournalKind::MovedAside, "C:\\Games\\LT\\Chime.wav", "C:\\Games\\LT\\~lt0.old"),
         file,
         Entry(TJournalKind::Abandoned, "C:\\Games\\LT\\Chime.wav"),
+        Entry(TJournalKind::AtRestart, "C:\\Windows\\Lunar Tapestry.scr", "C:\\Windows\\~lt0.tmp"),
         Entry(TJournalKind::Key, "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0"),
         Entry(TJournalKind::KeyValues, "SOFTWARE\\Tarvik\\Lunar tapestry\\1.0",
               "Values of 00000003"),
@@ -301,3 +302,137 @@ TEST_F(ChangeJournalRegistryTest, APlacementAbandonedAfterTheMoveAsideLeavesTheO
 #endif  // _WIN32
 
 }  // namespace
+
+#ifdef _WIN32
+namespace {
+
+// The system's renames at the next start that name `waiting` as their source ("\\??\\" and the
+// path, as MoveFileEx writes it); the target of each, without its "!" and "\\??\\".
+std::vector<std::string> RenamesOf(const std::string& waiting) {
+    std::vector<std::string> targets;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
+                      KEY_READ, &key) != ERROR_SUCCESS)
+        return targets;
+    DWORD size = 0;
+    std::vector<char> data;
+    if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) ==
+        ERROR_SUCCESS) {
+        data.assign(size + 2, '\0');
+        RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(data.data()), &size);
+    }
+    RegCloseKey(key);
+    for (size_t at = 0; at < size && data[at] != '\0';) {
+        const std::string source = data.data() + at;
+        at += source.size() + 1;
+        std::string target = at < size ? data.data() + at : "";
+        at += target.size() + 1;
+        if (lstrcmpiA(source.c_str(), ("\\??\\" + waiting).c_str()) != 0)
+            continue;
+        if (!target.empty() && target[0] == '!')
+            target.erase(0, 1);
+        if (target.compare(0, 4, "\\??\\") == 0)
+            target.erase(0, 4);
+        targets.push_back(target);
+    }
+    return targets;
+}
+
+// Takes the renames of `waiting` out of the system's list again, as the test found it.
+void RemoveRenamesOf(const std::string& waiting) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
+                      KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
+        return;
+    DWORD size = 0;
+    if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) ==
+        ERROR_SUCCESS) {
+        std::vector<char> data(size + 2, '\0');
+        RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(data.data()), &size);
+        std::string kept;
+        for (size_t at = 0; at < size && data[at] != '\0';) {
+            const std::string source = data.data() + at;
+            at += source.size() + 1;
+            const std::string target = at < size ? data.data() + at : "";
+            at += target.size() + 1;
+            if (lstrcmpiA(source.c_str(), ("\\??\\" + waiting).c_str()) != 0)
+                kept += source + '\0' + target + '\0';
+        }
+        if (kept.empty()) {
+            RegDeleteValueA(key, "PendingFileRenameOperations");
+        } else {
+            kept += '\0';
+            RegSetValueExA(key, "PendingFileRenameOperations", 0, REG_MULTI_SZ,
+                           reinterpret_cast<const BYTE*>(kept.data()),
+                           static_cast<DWORD>(kept.size()));
+        }
+    }
+    RegCloseKey(key);
+}
+
+// A file in use, as the engine leaves it: the new contents under a temporary name (T), and
+// the replacement announced (R).
+void WaitForRestart(TChangeJournal& journal,
+                    const std::string& waiting,
+                    const std::string& target) {
+    ASSERT_TRUE(journal.Record(Entry(TJournalKind::Temporary, waiting)));
+    ASSERT_TRUE(WriteWholeFile(waiting, {'n', 'e', 'w'}));
+    ASSERT_TRUE(journal.Record(Entry(TJournalKind::AtRestart, target, waiting)));
+}
+
+}  // namespace
+
+TEST_F(ChangeJournalRegistryTest, AFileInUseIsScheduledForTheRestartOnlyByTheCommit) {
+    const std::string target = FTemp.File("old.txt");
+    const std::string waiting = FTemp.File("~lt5.tmp");
+    TChangeJournal journal(TestJournalKey);
+    WaitForRestart(journal, waiting, target);
+    // Until the commit, a restart must find nothing to do: the install may still be undone.
+    EXPECT_TRUE(RenamesOf(waiting).empty());
+    EXPECT_TRUE(journal.Commit());
+    EXPECT_EQ(RenamesOf(waiting), std::vector<std::string>{target});
+    EXPECT_EQ(ReadWholeFile(waiting), (std::vector<uint8_t>{'n', 'e', 'w'}));
+    EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));  // until the restart
+    RemoveRenamesOf(waiting);
+}
+
+TEST_F(ChangeJournalRegistryTest, ACrashAfterTheCommitMarkStillSchedulesTheRename) {
+    const std::string target = FTemp.File("old.txt");
+    const std::string waiting = FTemp.File("~lt6.tmp");
+    {
+        TChangeJournal journal(TestJournalKey);
+        WaitForRestart(journal, waiting, target);
+        EXPECT_TRUE(journal.Record(Entry(TJournalKind::Committed, "")));
+    }  // the process "ends" before the commit's second half
+    EXPECT_TRUE(RenamesOf(waiting).empty());
+    EXPECT_EQ(FinishUnfinishedJournal(TestJournalKey), TJournalRecovery::Completed);
+    EXPECT_EQ(RenamesOf(waiting), std::vector<std::string>{target});
+    EXPECT_TRUE(FileExists(waiting));
+    RemoveRenamesOf(waiting);
+}
+
+TEST_F(ChangeJournalRegistryTest, RollbackOfAFileInUseLeavesNothingForTheRestart) {
+    const std::string target = FTemp.File("old.txt");
+    const std::string waiting = FTemp.File("~lt7.tmp");
+    {
+        TChangeJournal journal(TestJournalKey);
+        WaitForRestart(journal, waiting, target);
+        EXPECT_TRUE(journal.Rollback());
+    }
+    EXPECT_TRUE(RenamesOf(waiting).empty());
+    EXPECT_FALSE(FileExists(waiting));
+    EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_FALSE(KeyExists(TestJournalKey));
+    // The same after a crash before the commit, undone by the next start.
+    {
+        TChangeJournal journal(TestJournalKey);
+        WaitForRestart(journal, waiting, target);
+    }
+    EXPECT_EQ(FinishUnfinishedJournal(TestJournalKey), TJournalRecovery::RolledBack);
+    EXPECT_TRUE(RenamesOf(waiting).empty());
+    EXPECT_FALSE(FileExists(waiting));
+    EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
+}
+#endif

@@ -68,6 +68,34 @@ TEST(LogFileTest, WhatIsNotALogOfOursIsLeftAsItIs) {
     EXPECT_EQ(ReadWholeFile(ours), Bytes("Header of ours\r\n"));
 }
 
+TEST(LogFileTest, RotationKeepsOneOlderLogAndNeverMovesAFileOfSomeoneElse) {
+    TTempFolder folder;
+    const std::string path = folder.File("run.log");
+    const std::string old = folder.File("run.old.log");
+    const std::string header = "Header of ours";
+    // Nothing there yet: nothing to keep.
+    EXPECT_TRUE(RotateLog(path, old, header));
+    ASSERT_TRUE(WriteWholeFile(path, Bytes("Header of ours\r\nrun 1\r\n")));
+    EXPECT_TRUE(RotateLog(path, old, header));
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadWholeFile(old), Bytes("Header of ours\r\nrun 1\r\n"));
+    // The next run's log replaces the older one: one older log is kept, not two.
+    ASSERT_TRUE(WriteWholeFile(path, Bytes("Header of ours\r\nrun 2\r\n")));
+    EXPECT_TRUE(RotateLog(path, old, header));
+    EXPECT_EQ(ReadWholeFile(old), Bytes("Header of ours\r\nrun 2\r\n"));
+
+    // A file of the user's at either name stays where it is, as it is.
+    ASSERT_TRUE(WriteWholeFile(path, Bytes("the user's own text")));
+    EXPECT_FALSE(RotateLog(path, old, header));
+    EXPECT_EQ(ReadWholeFile(path), Bytes("the user's own text"));
+    EXPECT_EQ(ReadWholeFile(old), Bytes("Header of ours\r\nrun 2\r\n"));
+    ASSERT_TRUE(WriteWholeFile(path, Bytes("Header of ours\r\nrun 3\r\n")));
+    ASSERT_TRUE(WriteWholeFile(old, Bytes("the user's other text")));
+    EXPECT_FALSE(RotateLog(path, old, header));
+    EXPECT_EQ(ReadWholeFile(path), Bytes("Header of ours\r\nrun 3\r\n"));
+    EXPECT_EQ(ReadWholeFile(old), Bytes("the user's other text"));
+}
+
 TEST(LogFileTest, ALogHeldByARunningSetupIsNotOpenedTwice) {
     TTempFolder folder;
     const std::string path = folder.File("shared.log");
