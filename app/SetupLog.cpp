@@ -23,24 +23,10 @@ const char* FailureText(TExtractResult result) {
     }
 }
 
-std::string TemporaryFolder() {
-    char buffer[MAX_PATH + 1];
-    const DWORD length = GetTempPathA(sizeof(buffer), buffer);
-    return length == 0 || length >= sizeof(buffer) ? std::string() : std::string(buffer, length);
-}
-
 }  // namespace
 
 TLogOpening OpenSetupLog(TLogFile& log, const std::string& requested) {
-    if (!requested.empty())
-        return log.Open(requested, SetupLogHeader);
-    const std::string folder = TemporaryFolder();
-    if (folder.empty())
-        return TLogOpening::Failed;
-    const std::string path = folder + DefaultLogName;
-    // Once a run, before the first line: the previous run's log is kept, the one before it goes.
-    RotateLog(path, folder + PreviousLogName, SetupLogHeader);
-    return log.Open(path, SetupLogHeader);
+    return OpenRunLog(log, requested, DefaultLogName, PreviousLogName, SetupLogHeader);
 }
 
 void TEntryLog::Entry(const TEntryOutcome& entry) {

@@ -12,6 +12,7 @@ enum TExitCode : int {
     ExitAnotherRunning = 1618,  // another setup or uninstaller is running
     ExitPackageDamaged = 1620,  // the setup program's payload is damaged
     ExitNotInstalled = 1605,    // nothing to remove
+    ExitDeclined = 1602,        // the user answered No to the uninstaller's question
     ExitNewerInstalled = 1638,  // a newer version is installed; nothing changed
     ExitInvalidCommandLine = 1639,  // unknown switch, refused folder or group, unwritable log
 };

@@ -41,6 +41,24 @@ bool RotateLog(const std::string& path, const std::string& oldPath, const std::s
            MoveFileExA(path.c_str(), oldPath.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
+TLogOpening OpenRunLog(TLogFile& log,
+                       const std::string& requested,
+                       const char* defaultName,
+                       const char* previousName,
+                       const std::string& header) {
+    if (!requested.empty())
+        return log.Open(requested, header);
+    char buffer[MAX_PATH + 1];
+    const DWORD length = GetTempPathA(sizeof(buffer), buffer);
+    if (length == 0 || length >= sizeof(buffer))
+        return TLogOpening::Failed;
+    const std::string folder(buffer, length);
+    const std::string path = folder + defaultName;
+    // Once a run, before the first line: the previous run's log is kept, the one before it goes.
+    RotateLog(path, folder + previousName, header);
+    return log.Open(path, header);
+}
+
 TLogFile::~TLogFile() {
     if (FFile != INVALID_HANDLE_VALUE)
         CloseHandle(FFile);

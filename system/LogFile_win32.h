@@ -23,6 +23,7 @@ enum class TLogOpening {
 // that is not a log of this program (`header`), which stays untouched.
 bool RotateLog(const std::string& path, const std::string& oldPath, const std::string& header);
 
+
 class TLogFile {
 public:
     TLogFile() = default;
@@ -40,3 +41,12 @@ public:
 private:
     HANDLE FFile = INVALID_HANDLE_VALUE;
 };
+
+// The log of one run of a program: the file `requested` names (/LOG=FILE), or when it is empty
+// `defaultName` in the user's temporary folder, the previous run's log kept there first as
+// `previousName` (RotateLog). Opened as TLogFile::Open does.
+TLogOpening OpenRunLog(TLogFile& log,
+                       const std::string& requested,
+                       const char* defaultName,
+                       const char* previousName,
+                       const std::string& header);

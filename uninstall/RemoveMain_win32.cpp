@@ -1,12 +1,18 @@
 // LTRemove.exe: removes Lunar Tapestry after the user confirms, and says in one message at the
-// end what could not be removed. With /S it asks and says nothing, and writes what could not be
-// removed to the file that /LOG=FILE names, if any. Exit codes: TRemoveExit.
+// end what could not be removed. With /S it asks and says nothing. Every run writes its log: to
+// the file that /LOG=FILE names, or to "Lunar Tapestry Uninstall.log" in the user's temporary
+// folder (the previous run's kept as "Lunar Tapestry Uninstall.old.log"). Exit codes: ExitCodes.h,
+// Windows Installer's numbers.
 #include <windows.h>
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ChangeJournal_win32.h"
+#include "DecimalText.h"
+#include "ExitCodes.h"
 #include "InstallRecord_win32.h"
 #include "InstanceMutex_win32.h"
 #include "LogFile_win32.h"
@@ -21,14 +27,6 @@
 
 namespace {
 
-enum TRemoveExit : int {
-    Removed = 0,         // everything setup created is gone (or goes with the finishing copy)
-    PartlyRemoved = 1,   // something could not be removed; the message lists it
-    Declined = 2,        // the user answered No
-    NotInstalled = 3,    // no record of an install
-    AnotherRunning = 4,  // a setup or another uninstaller runs: nothing was done
-};
-
 const char Caption[] = "Lunar Tapestry Uninstall";
 const char ConfirmText[] =
     "Do you want to remove the Lunar Tapestry screen saver and all of its components from this "
@@ -39,7 +37,20 @@ const char PartlyRemovedText[] =
     "Lunar Tapestry has been removed, except for these items, which could not be removed:";
 const char AnotherRunningText[] =
     "Lunar Tapestry Setup or its uninstaller is running. Please try again when it has finished.";
-const char LogHeader[] = "Lunar Tapestry Uninstall, silent removal";
+const char RefusedText[] = "These switches are not known:";
+const char UsageText[] =
+    "LTRemove.exe removes Lunar Tapestry from this computer. Its switches:\n\n"
+    "/S\tremove without any question or message\n"
+    "/LOG=FILE\twrite the log to FILE (quoted when it has blanks) instead of "
+    "%TEMP%\\Lunar Tapestry Uninstall.log\n\n"
+    "Exit codes: 0 removed, 3010 removed (files in use go at the next restart), 1603 not all "
+    "removed, 1602 answered No, 1605 not installed, 1618 a setup or uninstaller is running, 1639 "
+    "unknown switch or unwritable log.";
+// Each log of the uninstaller begins with this (logs of earlier versions too, whose first line
+// went on with ", silent removal").
+const char LogHeader[] = "Lunar Tapestry Uninstall";
+const char DefaultLogName[] = "Lunar Tapestry Uninstall.log";
+const char PreviousLogName[] = "Lunar Tapestry Uninstall.old.log";
 const char InUseText[] = "These files are in use; they will be removed when the computer restarts:";
 
 // The rest of the command line after the program's name.
@@ -63,12 +74,20 @@ const char* ArgumentsOf(const char* commandLine) {
 }
 
 // The switches: /S (or -S) for a removal without questions, /LOG=FILE (quoted when it has
-// blanks) for its log. Either case; anything else is passed over, so a start with other
-// arguments asks and removes as a plain start does.
+// blanks) for its log, /? for the list of switches; either case. Anything else is an unknown
+// switch: nothing is removed then.
 struct TRemoveOptions {
     bool Silent = false;
+    bool Usage = false;
     std::string LogFile;
+    std::vector<std::string> Unknown;
 };
+
+bool IsSwitch(const std::string& word, const char* name, size_t length) {
+    return word.size() >= 1 + length &&
+           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, word.c_str() + 1,
+                          static_cast<int>(length), name, static_cast<int>(length)) == CSTR_EQUAL;
+}
 
 TRemoveOptions ReadRemoveOptions(const char* arguments) {
     TRemoveOptions options;
@@ -84,53 +103,96 @@ TRemoveOptions ReadRemoveOptions(const char* arguments) {
             else
                 word += *text;
         }
-        if (word.size() < 2 || (word[0] != '/' && word[0] != '-'))
+        if (word.empty())
             continue;
-        if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, word.c_str() + 1, -1,
-                           QuietRemoveSwitch + 1, -1) == CSTR_EQUAL)
+        const bool switchLike = word.size() >= 2 && (word[0] == '/' || word[0] == '-');
+        if (switchLike && word.size() == 2 && IsSwitch(word, QuietRemoveSwitch + 1, 1))
             options.Silent = true;
-        else if (word.size() > 5 && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE,
-                                                   word.c_str() + 1, 4, "LOG=", 4) == CSTR_EQUAL)
+        else if (switchLike && word == std::string(1, word[0]) + "?")
+            options.Usage = true;
+        else if (switchLike && word.size() > 5 && IsSwitch(word, "LOG=", 4))
             options.LogFile = word.substr(5);
+        else
+            options.Unknown.push_back(word);
     }
     return options;
 }
 
-// The log of a silent removal, written once at its end; nothing without a file name. Never
-// through a link, and never over a file that is not a log of the uninstaller's.
-void WriteLog(const std::string& path, const std::string& text) {
-    if (path.empty())
-        return;
-    TLogFile log;
-    if (log.Open(path, LogHeader) == TLogOpening::Opened)
-        log.Line({text});
+// The end of a run: its exit code in the log, and the code.
+int Ended(TLogFile& log, int code) {
+    log.Line({"Exit code ", DecimalText(static_cast<uint32_t>(code))});
+    return code;
+}
+
+// The box of a removal with questions; nothing with /S.
+void Tell(const TRemoveOptions& options, const std::string& text, UINT icon) {
+    if (!options.Silent)
+        MessageBoxA(nullptr, text.c_str(), Caption, MB_OK | icon);
+}
+
+// One log line of several lines of text.
+void LogText(TLogFile& log, const std::string& text) {
+    size_t start = 0;
+    for (size_t end = text.find('\n'); ; end = text.find('\n', start)) {
+        log.Line({std::string_view(text).substr(start, end == std::string::npos ? end : end - start)});
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
 }
 
 int Uninstall(const TRemoveOptions& options) {
-    // Never beside a running setup, whose journal and files are its own.
+    TLogFile log;
+    // Switches it does not know: nothing is removed, and an administrator's script learns why
+    // (a deployment run must never wait on a question that nobody sees).
+    if (!options.Unknown.empty() || options.Usage) {
+        if (!options.LogFile.empty())
+            log.Open(options.LogFile, LogHeader);
+        std::string text;
+        for (const std::string& word : options.Unknown)
+            text += (text.empty() ? std::string(RefusedText) + " " : std::string(" ")) + word;
+        LogText(log, text.empty() ? UsageText : text);
+        Tell(options, text.empty() ? UsageText : text + "\n\n" + UsageText,
+             text.empty() ? MB_ICONINFORMATION : MB_ICONWARNING);
+        return Ended(log, options.Unknown.empty() && !options.Silent ? ExitDone
+                                                                     : ExitInvalidCommandLine);
+    }
+    // Never beside a running setup, whose journal and files are its own; its log neither.
     const TInstanceMutex oneSetup(SetupMutexName);
     if (!oneSetup.Acquired()) {
-        if (options.Silent)
-            WriteLog(options.LogFile, AnotherRunningText);
-        else
-            MessageBoxA(nullptr, AnotherRunningText, Caption, MB_OK | MB_ICONWARNING);
-        return AnotherRunning;
+        if (!options.LogFile.empty())
+            log.Open(options.LogFile, LogHeader);
+        log.Line({AnotherRunningText});
+        Tell(options, AnotherRunningText, MB_ICONWARNING);
+        return Ended(log, ExitAnotherRunning);
     }
+    if (OpenRunLog(log, options.LogFile, DefaultLogName, PreviousLogName, LogHeader) !=
+            TLogOpening::Opened &&
+        !options.LogFile.empty()) {
+        // The log asked for cannot be written (a file of someone else's, a link, no such
+        // folder): refused before anything is removed.
+        const std::string text = "The log file " + options.LogFile + " cannot be written.";
+        Tell(options, text, MB_ICONWARNING);
+        return ExitInvalidCommandLine;
+    }
+    log.Line({options.Silent ? "Silent removal (/S)" : "Removal with questions"});
     // An install that did not finish (setup crashed or lost power) is undone first, so that
     // what it left is not taken for an installed product.
-    FinishUnfinishedJournal(InstallJournalKey);
+    if (FinishUnfinishedJournal(InstallJournalKey) != TJournalRecovery::None)
+        log.Line({"An unfinished installation was found and finished or undone first"});
     const TInstallRecord record = ReadInstallRecord();
     if (!record.ProductKeyFound && !record.UninstallKeyFound) {
-        if (options.Silent) {
-            WriteLog(options.LogFile, NotInstalledText);
-            return NotInstalled;
-        }
-        MessageBoxA(nullptr, NotInstalledText, Caption, MB_OK | MB_ICONINFORMATION);
-        return NotInstalled;
+        log.Line({NotInstalledText});
+        Tell(options, NotInstalledText, MB_ICONINFORMATION);
+        return Ended(log, ExitNotInstalled);
     }
-    if (!options.Silent &&
-        MessageBoxA(nullptr, ConfirmText, Caption, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return Declined;
+    if (!options.Silent) {
+        const bool yes =
+            MessageBoxA(nullptr, ConfirmText, Caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        log.Line({"Remove Lunar Tapestry? answered ", yes ? "Yes" : "No"});
+        if (!yes)
+            return Ended(log, ExitDeclined);
+    }
 
     // Running from an install folder: this file and the folder go after this process ends.
     // It goes by the record's name for it from here on, which the record's lines match.
@@ -162,16 +224,11 @@ int Uninstall(const TRemoveOptions& options) {
         for (const std::string& item : outcome.RemovedAtRestart)
             message += "\n" + item;
     }
-    if (options.Silent) {
-        std::string log;
-        for (char c : message)
-            log += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        WriteLog(options.LogFile, log);
-    } else {
-        MessageBoxA(nullptr, message.c_str(), Caption,
-                    MB_OK | (outcome.NotRemoved.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
-    }
-    return outcome.NotRemoved.empty() ? Removed : PartlyRemoved;
+    LogText(log, message);
+    Tell(options, message, outcome.NotRemoved.empty() ? MB_ICONINFORMATION : MB_ICONWARNING);
+    if (!outcome.NotRemoved.empty())
+        return Ended(log, ExitFailed);
+    return Ended(log, outcome.RemovedAtRestart.empty() ? ExitDone : ExitDoneAtRestart);
 }
 
 }  // namespace

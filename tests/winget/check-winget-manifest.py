@@ -42,7 +42,7 @@ RETURN_RESPONSES = {
     "custom",
 }
 # Exit codes of ExitCodes.h that setup never ends with (the uninstaller's own).
-REMOVAL_ONLY_CODES = {"ExitNotInstalled"}
+REMOVAL_ONLY_CODES = {"ExitNotInstalled", "ExitDeclined"}
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 
 failures = []
