@@ -98,8 +98,7 @@ bool FoldersOnTheWay(const std::string& path,
     if (place.empty())
         return false;
     const std::string normal = WithBackslashes(path);
-    const size_t first = IsInstallFolder(place, places) ? place.size() : place.size() + 1;
-    for (size_t at = normal.find('\\', first); at != std::string::npos;
+    for (size_t at = normal.find('\\', place.size() + 1); at != std::string::npos;
          at = normal.find('\\', at + 1))
         folders.push_back(normal.substr(0, at));
     return true;

@@ -44,8 +44,9 @@ bool MayRemoveFolder(const std::string& folder, const TRemovalPlaces& places);
 
 // The folders between the place that holds `path` and `path` itself, outermost first, that must
 // be no links (junctions, symbolic links) for `path` to be what it names: each folder below the
-// place, and an install folder itself (one that existed before setup may have been made a link
-// since; the Windows and Programs folders are the system's). False when no place holds `path`.
+// place. Not the place itself: an install folder may well be a volume mounted there (a link to
+// the system too), and nobody but an administrator may replace it (setup protects a folder it
+// makes outside Program Files). False when no place holds `path`.
 bool FoldersOnTheWay(const std::string& path,
                      const TRemovalPlaces& places,
                      std::vector<std::string>& folders);

@@ -96,8 +96,8 @@ TEST(RemovalRules, FoldersOnTheWayToAFileAreThoseBelowItsPlace) {
         MakeRemovalPlaces("C:\\Games\\LT", TInstallLog(), Windows, Programs);
     std::vector<std::string> folders;
     ASSERT_TRUE(FoldersOnTheWay("C:\\Games\\LT\\Sub\\Deeper\\file.txt", places, folders));
-    EXPECT_EQ(folders, (std::vector<std::string>{"C:\\Games\\LT", "C:\\Games\\LT\\Sub",
-                                                 "C:\\Games\\LT\\Sub\\Deeper"}));
+    EXPECT_EQ(folders,
+              (std::vector<std::string>{"C:\\Games\\LT\\Sub", "C:\\Games\\LT\\Sub\\Deeper"}));
     ASSERT_TRUE(FoldersOnTheWay(std::string(Windows) + "\\x.scr", places, folders));
     EXPECT_TRUE(folders.empty());  // the system's folder itself is not looked at
     ASSERT_TRUE(FoldersOnTheWay(std::string(Programs) + "\\Group\\x.lnk", places, folders));
