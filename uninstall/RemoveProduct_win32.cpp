@@ -105,18 +105,25 @@ bool DeleteOpenFile(HANDLE file, DWORD attributes) {
     return false;
 }
 
-// True when the open file is a plain disk file, not a link, and is what setup wrote.
-bool IsUnchangedFile(HANDLE file, const TFileFacts& expected, DWORD& attributes) {
-    // A port, a pipe or a console under a file's name (a link can put one there): no file that
-    // setup wrote, and a read from it may wait for ever or never end.
+// What an open file is, against what setup wrote.
+enum class TFound {
+    Ours,      // a plain disk file with setup's size and CRC-32
+    Changed,   // a plain disk file with other contents: the user's now
+    NotAFile,  // a link, a folder, or a port, pipe or console under a file's name (a link can
+               // put one there; a read from it may wait for ever): someone put it there
+};
+
+TFound Examine(HANDLE file, const TFileFacts& expected, DWORD& attributes) {
     BY_HANDLE_FILE_INFORMATION information;
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
         (information.dwFileAttributes &
          (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
-        return false;
+        return TFound::NotAFile;
     attributes = information.dwFileAttributes;
     TFileFacts found;
-    return ReadFileFacts(reinterpret_cast<Platform::FileHandle>(file), found) && found == expected;
+    return ReadFileFacts(reinterpret_cast<Platform::FileHandle>(file), found) && found == expected
+               ? TFound::Ours
+               : TFound::Changed;
 }
 
 // Removes the file while it is still what setup wrote (`expected`), through the handle that
@@ -147,23 +154,20 @@ TFileRemoval RemoveFileIfUnchanged(const std::string& path, const TFileFacts& ex
         if (file == INVALID_HANDLE_VALUE)
             return TFileRemoval::Failed;
         DWORD attributes = 0;
-        const bool ours = IsUnchangedFile(file, expected, attributes);
-        const bool scheduled =
-            ours && MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        const TFound found = Examine(file, expected, attributes);
+        const bool scheduled = found == TFound::Ours &&
+                               MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
         CloseHandle(file);
         if (scheduled)
             return TFileRemoval::AtRestart;
-        return ours ? TFileRemoval::Failed : TFileRemoval::Changed;
+        return found == TFound::Changed ? TFileRemoval::Changed : TFileRemoval::Failed;
     }
     DWORD attributes = 0;
-    if (!IsUnchangedFile(file, expected, attributes)) {
-        BY_HANDLE_FILE_INFORMATION information;
-        const bool link = GetFileType(file) != FILE_TYPE_DISK ||
-                          (GetFileInformationByHandle(file, &information) &&
-                           (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT));
+    const TFound found = Examine(file, expected, attributes);
+    if (found != TFound::Ours) {
         CloseHandle(file);
-        // A link or a device where setup wrote a file: someone put it there; it is listed.
-        return link ? TFileRemoval::Failed : TFileRemoval::Changed;
+        // A link or a device where setup wrote a file is listed; the user's own file is kept.
+        return found == TFound::Changed ? TFileRemoval::Changed : TFileRemoval::Failed;
     }
     const bool deleted = DeleteOpenFile(file, attributes);
     CloseHandle(file);  // a deleted file goes now
